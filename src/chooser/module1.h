@@ -1,0 +1,24 @@
+#pragma once
+// The two program-wide strings through which Save, Load and Test Level talk to the file
+// chooser, and the remembered last-edited path in the per-user settings.
+
+#include <QSettings>
+#include <QString>
+
+namespace Module1 {
+
+// The caption the chooser's next showing bears; the showing empties it.
+inline QString DialogCaption;
+// The chooser's result: a path, or empty when nothing was chosen. Only the chooser writes it.
+inline QString ChosenFile;
+
+} // namespace Module1
+
+namespace vorrin {
+
+// "TarvoVorrin" / "Filenames" / "LastEdited", empty when absent.
+QString readLastEdited();
+// Returns how the settings store took the write.
+QSettings::Status writeLastEdited(const QString &path);
+
+} // namespace vorrin

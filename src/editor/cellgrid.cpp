@@ -1,0 +1,57 @@
+#include "cellgrid.h"
+
+#include "levelgrid.h"
+#include "nibart.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace vorrin {
+
+CellGrid::CellGrid(LevelGrid &grid, QWidget *parent) : QWidget(parent), grid(grid)
+{
+    grid.setCellChangedListener([this](int cell) { update(cellRect(cell)); });
+}
+
+QRect CellGrid::cellRect(int cell)
+{
+    return QRect((cell % gridColumns) * cellPixels, (cell / gridColumns) * cellPixels,
+                 cellPixels, cellPixels);
+}
+
+int CellGrid::cellAt(QPoint point)
+{
+    if (point.x() < 0 || point.y() < 0)
+        return -1;
+    const int column = point.x() / cellPixels;
+    const int row = point.y() / cellPixels;
+    if (column >= gridColumns || row >= gridRows)
+        return -1;
+    return row * gridColumns + column;
+}
+
+void CellGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    for (int i = 0; i < cellCount; ++i) {
+        const QRect place = cellRect(i);
+        if (grid.cell(i).visible && dirty.intersects(place))
+            painter.drawImage(place.topLeft(), nibPicture(grid.cell(i).picture));
+    }
+}
+
+void CellGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int cell = cellAt(point);
+    if (cell < 0 || !grid.cell(cell).visible)
+        return; // a hidden cell takes no press
+    // A cell is as large as its picture: the strip below a switching wall is backdrop.
+    const QSize picture = nibPicture(grid.cell(cell).picture).size();
+    if (QRect(cellRect(cell).topLeft(), picture).contains(point))
+        emit cellPressed(cell, event->button());
+}
+
+} // namespace vorrin

@@ -1,0 +1,35 @@
+#pragma once
+// The 300 grid cells on screen: one widget that paints every visible cell's picture from
+// the level grid, unscaled from the cell's top left, and turns a press into a cell index.
+// Hidden cells and the strip below a switching wall leave the backdrop behind showing.
+
+#include <QWidget>
+
+namespace vorrin {
+
+class LevelGrid;
+
+class CellGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    CellGrid(LevelGrid &grid, QWidget *parent);
+
+    static constexpr int cellPixels = 32;
+    static QRect cellRect(int cell);
+    // The cell under a point, or -1 outside the grid.
+    static int cellAt(QPoint point);
+
+signals:
+    // A mouse button went down on a visible cell.
+    void cellPressed(int cell, Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    LevelGrid &grid;
+};
+
+} // namespace vorrin

@@ -1,0 +1,92 @@
+#pragma once
+// The editor window: its controls, the editor state, and the handlers of every command.
+
+#include "credits.h"
+#include "failure.h"
+#include "levelgrid.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vorrin {
+
+class CellGrid;
+class Desktop;
+class PictureBox;
+class Shape;
+
+struct EditorState {
+    char selectedNib = ' ';     // what a left press and Fill Blanks put down
+    bool levelChanged = false;  // the grid holds edits not yet written to a file
+    bool startupDone = false;   // a window load has read the command line without failure
+    QList<qint16> fillList;     // the cells the last Fill Blanks wrote, ascending
+    QString typedKeys;          // typed since start or the last match of the code word
+
+    qint16 fillCount() const { return qint16(fillList.size()); }
+};
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // commandLine is the argument text the program was started with ("" for none).
+    Form1(Desktop &desktop, QString commandLine, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const EditorState &state() const { return editor; }
+    const LevelGrid &level() const { return grid; }
+    // The level is test data: the painting tests and the level tool start from it.
+    LevelGrid &level() { return grid; }
+
+    // The controls, named as the window names them (also their object names).
+    QPushButton *cmdtestlevel;
+    QPushButton *cmdUndo;
+    QPushButton *cmdFillBlanks;
+    QPushButton *cmdclear;
+    QPushButton *cmdLoad;
+    QPushButton *Savemap;
+    CellGrid *Image1;
+    QLabel *lblUvo;
+    PictureBox *imgsel;
+    PictureBox *Image17;
+    std::array<PictureBox *, 15> palette; // Image2 to Image16, in nib table order
+    Shape *Shape1;
+    Shape *Shape2;
+    QTimer *tmrEE;
+
+    // One tick of the credits display, as tmrEE's timeout runs it.
+    void creditsTick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void windowLoad();
+    void clearLevel();
+    void selectNib(int nib);
+    void paintCell(int cell, Qt::MouseButton button);
+    void saveLevel();
+    void loadLevel();
+    void testLevel();
+    void fillBlanks();
+    void undoFill();
+    void keyTyped(const QString &text);
+    void showFailure(const Failure &failure, const QString &advice);
+
+    Desktop &desktop;
+    const QString commandLine;
+    LevelGrid grid;
+    EditorState editor;
+    Credits credits;
+};
+
+} // namespace vorrin

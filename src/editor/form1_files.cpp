@@ -1,0 +1,120 @@
+// Save, Load and Test Level: moving the level between the grid, level files and the game.
+
+#include "form1.h"
+
+#include "desktop.h"
+#include "levelfile.h"
+#include "leveltext.h"
+#include "module1.h"
+#include "plainfile.h"
+
+#include <QPushButton>
+
+namespace vorrin {
+
+static const auto messageTitle = QStringLiteral("Vorrin Tarvo");
+static const auto saveCaption = QStringLiteral("Save File");
+static const auto loadCaption = QStringLiteral("Load File");
+static const auto testCaption = QStringLiteral("Save File, then Load in Vorrin2");
+static const auto loadQuestion =
+    QStringLiteral("Are you sure you want to load a file without saving this level?");
+static const auto saveAdvice = QStringLiteral(
+    "File not saved.  Check that the file you specified doesn't already exist, or that if it "
+    "does, it isn't already open or is read-only.  A full path must be specified, for "
+    "example C:\\LVL.TXT");
+static const auto loadAdvice = QStringLiteral(
+    "File not loaded.  Check that the file exists and is of the correct size and length.  "
+    "A full path must be specified, for example C:\\LVL.TXT");
+
+void Form1::showFailure(const Failure &failure, const QString &advice)
+{
+    desktop.tell({QString(), failure.text() + QStringLiteral("\r\n\r\n") + advice,
+                  Message::Icon::None, false});
+}
+
+static QString chooseFile(Desktop &desktop, const QString &caption)
+{
+    Module1::DialogCaption = caption;
+    desktop.showChooser();
+    return Module1::ChosenFile;
+}
+
+void Form1::saveLevel()
+{
+    const QByteArray text = LevelText(grid);
+    const QString path = chooseFile(desktop, saveCaption);
+    if (path.isEmpty())
+        return;
+    if (auto failure = WriteLevelFile(path, text)) {
+        showFailure(*failure, saveAdvice);
+        return;
+    }
+    desktop.tell({messageTitle, QStringLiteral("File saved as ") + path + QStringLiteral("."),
+                  Message::Icon::Information, false});
+    editor.levelChanged = false;
+}
+
+void Form1::loadLevel()
+{
+    if (editor.levelChanged
+        && !desktop.ask({messageTitle, loadQuestion, Message::Icon::Question, true}))
+        return;
+    const QString path = chooseFile(desktop, loadCaption);
+    if (path.isEmpty())
+        return;
+    if (auto failure = ReadLevel(path, grid)) {
+        showFailure(*failure, loadAdvice);
+        return;
+    }
+    cmdUndo->setEnabled(false);
+}
+
+// Whether an unchanged level may go to `path` without asking: only where it destroys
+// nothing, because the file is missing or already holds exactly this level.
+static bool holdsNothingElse(const QString &path, const QByteArray &text)
+{
+    PlainFile file;
+    if (auto failure = file.openForReading(path))
+        return failure->number == ENOENT;
+    QByteArray held(text.size() + 1, '\0');
+    qsizetype total = 0;
+    while (total < held.size()) {
+        qsizetype got = 0;
+        if (file.read(held.data() + total, held.size() - total, got) || got == 0)
+            break;
+        total += got;
+    }
+    held.truncate(total);
+    return held == text;
+}
+
+void Form1::testLevel()
+{
+    const QByteArray text = LevelText(grid);
+    // An unchanged level goes back to the last chosen file, unless that file holds
+    // something else: then the designer chooses, as for a changed level.
+    const bool choose = editor.levelChanged
+        || (!Module1::ChosenFile.isEmpty() && !holdsNothingElse(Module1::ChosenFile, text));
+    if (choose)
+        chooseFile(desktop, testCaption);
+    const QString path = Module1::ChosenFile;
+    if (path.isEmpty())
+        return;
+    if (auto failure = WriteLevelFile(path, text)) {
+        showFailure(*failure, saveAdvice);
+        return;
+    }
+    if (choose) {
+        desktop.tell({messageTitle,
+                      QStringLiteral("File saved as ") + path
+                          + QStringLiteral(".  Click OK to run level."),
+                      Message::Icon::Information, false});
+    }
+    if (auto failure = desktop.startGame(path)) {
+        showFailure(*failure, saveAdvice);
+        return;
+    }
+    editor.levelChanged = false;
+}
+
+} // namespace vorrin

@@ -1,0 +1,46 @@
+// Fill Blanks and its one-step undo.
+
+#include "form1.h"
+
+#include "desktop.h"
+#include "nibtable.h"
+
+#include <QPushButton>
+
+namespace vorrin {
+
+static const auto fillTitle = QStringLiteral("Fill Blanks");
+static const auto fillQuestion = QStringLiteral(
+    "Are you sure you want to fill the blank squares with the currently selected nib?  "
+    "It is recommended you save the level before doing this.");
+static const auto undoTitle = QStringLiteral("Vorrin Tarvo");
+static const auto undoQuestion = QStringLiteral(
+    "This function will undo blank filling to how it was before you clicked the 'Fill "
+    "Blanks' button, regardless of any editing you've done.  Do you want to continue?");
+
+void Form1::fillBlanks()
+{
+    if (!desktop.ask({fillTitle, fillQuestion, Message::Icon::Warning, false}))
+        return;
+    editor.fillList.clear();
+    for (int cell = 0; cell < cellCount; ++cell) {
+        if (grid.code(cell) != blankCode)
+            continue;
+        editor.fillList.append(qint16(cell));
+        grid.SetNib(editor.selectedNib, cell);
+        cmdUndo->setEnabled(true);
+        editor.levelChanged = true;
+    }
+}
+
+void Form1::undoFill()
+{
+    if (!desktop.ask({undoTitle, undoQuestion, Message::Icon::Question, false}))
+        return;
+    // Every recorded cell becomes blank again, whatever it holds by now.
+    for (qint16 cell : std::as_const(editor.fillList))
+        grid.SetNib(blankCode, cell);
+    cmdUndo->setEnabled(false);
+}
+
+} // namespace vorrin

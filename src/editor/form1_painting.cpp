@@ -1,0 +1,23 @@
+// Choosing a nib from the palette and putting it down in the grid.
+
+#include "form1.h"
+
+#include "nibtable.h"
+#include "picturebox.h"
+
+namespace vorrin {
+
+void Form1::selectNib(int nib)
+{
+    editor.selectedNib = nibTable[nib].code;
+    imgsel->setPicture(palette[nib]->picture());
+}
+
+void Form1::paintCell(int cell, Qt::MouseButton button)
+{
+    // Only the left button puts the selected nib down; any other erases.
+    grid.SetNib(button == Qt::LeftButton ? editor.selectedNib : blankCode, cell);
+    editor.levelChanged = true;
+}
+
+} // namespace vorrin

@@ -1,0 +1,22 @@
+#pragma once
+// A failure as the platform reports it: its error number and description
+// ("2: No such file or directory"). Every file and process step reports with it.
+
+#include <QString>
+
+namespace vorrin {
+
+struct Failure {
+    int number = 0;
+    QString description;
+
+    // From an errno value, described by the C library.
+    static Failure fromErrno(int error);
+
+    // "number: description", the head of every failure message.
+    QString text() const;
+
+    bool operator==(const Failure &) const = default;
+};
+
+} // namespace vorrin

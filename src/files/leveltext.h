@@ -1,0 +1,47 @@
+#pragma once
+// The level file: 15 lines of 20 one-byte codes, each ended by CR LF.
+
+#include "failure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vorrin {
+
+class LevelGrid;
+
+inline constexpr int levelTextSize = 15 * 22;
+
+// The 330-byte text of the grid's stored codes; hidden cells are written like visible ones.
+QByteArray LevelText(const LevelGrid &grid);
+
+// Reads the level file at path into the grid through SetNib, row after row of its usable
+// (exactly 20-byte) lines, over whatever the grid holds. Cells set before a failure keep
+// their new codes.
+std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid);
+
+// Feeds bytes to the grid as ReadLevel does; used by ReadLevel and by tools that read levels
+// from elsewhere. Call add() with each chunk, in order, then finish().
+class LevelReader
+{
+public:
+    explicit LevelReader(LevelGrid &grid) : grid(grid) {}
+
+    void add(const char *bytes, qsizetype length);
+    void finish();
+    // Every row has been filled: nothing further in the file can change the grid.
+    bool full() const { return rowsFilled == 15; }
+
+private:
+    void endLine();
+
+    LevelGrid &grid;
+    char line[20] = {};
+    qsizetype lineLength = 0;   // may pass 20; only lines of exactly 20 are kept
+    bool afterCarriageReturn = false;
+    int rowsFilled = 0;
+};
+
+} // namespace vorrin

@@ -1,0 +1,58 @@
+#include "levelgrid.h"
+
+#include "nibtable.h"
+
+namespace vorrin {
+
+LevelGrid::LevelGrid()
+{
+    for (Cell &c : cells)
+        c.picture = blankNib;
+}
+
+void LevelGrid::SetNib(char code, int cell)
+{
+    Cell &c = cells[cell];
+    const int nib = nibIndex(code);
+    if (nib >= 0)
+        c.picture = nib;
+    c.code = code;
+    changed(cell);
+}
+
+void LevelGrid::ResetLevel()
+{
+    for (int i = 0; i < cellCount; ++i) {
+        setVisible(i, true);
+        SetNib(blankCode, i);
+    }
+    for (int i = 0; i < gridColumns; ++i) {
+        SetNib(wallCode, i);
+        SetNib(wallCode, i + (gridRows - 1) * gridColumns);
+    }
+    for (int i = 0; i < cellCount; i += gridColumns) {
+        SetNib(wallCode, i);
+        SetNib(wallCode, i + gridColumns - 1);
+    }
+}
+
+void LevelGrid::setVisible(int cell, bool visible)
+{
+    if (cells[cell].visible == visible)
+        return;
+    cells[cell].visible = visible;
+    changed(cell);
+}
+
+void LevelGrid::setCellChangedListener(std::function<void(int)> listener)
+{
+    cellChanged = std::move(listener);
+}
+
+void LevelGrid::changed(int cell)
+{
+    if (cellChanged)
+        cellChanged(cell);
+}
+
+} // namespace vorrin

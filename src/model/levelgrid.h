@@ -1,0 +1,43 @@
+#pragma once
+// The 20 by 15 cells of a level. Only SetNib changes a cell's code and picture, and only
+// ResetLevel and the credits display change its visibility.
+
+#include <array>
+#include <functional>
+
+namespace vorrin {
+
+inline constexpr int gridColumns = 20;
+inline constexpr int gridRows = 15;
+inline constexpr int cellCount = gridColumns * gridRows;
+
+struct Cell {
+    char code = ' ';  // the stored code: the level's only data
+    int picture = 0;  // index into nibTable of the picture shown; a code outside the
+                      // table keeps the old picture, so this is not derived from code
+    bool visible = true;
+};
+
+class LevelGrid
+{
+public:
+    LevelGrid();
+
+    const Cell &cell(int index) const { return cells[index]; }
+    char code(int index) const { return cells[index].code; }
+
+    void SetNib(char code, int cell);
+    void ResetLevel();
+    void setVisible(int cell, bool visible);
+
+    // Told about every cell whose look may have changed, so a view can repaint just that cell.
+    void setCellChangedListener(std::function<void(int cell)> listener);
+
+private:
+    void changed(int cell);
+
+    std::array<Cell, cellCount> cells;
+    std::function<void(int)> cellChanged;
+};
+
+} // namespace vorrin
