@@ -1,6 +1,7 @@
 #include "cellgrid.h"
 
 #include "levelgrid.h"
+#include "levelpainter.h"
 #include "nibart.h"
 
 #include <QMouseEvent>
@@ -12,12 +13,6 @@ namespace vorrin {
 CellGrid::CellGrid(LevelGrid &grid, QWidget *parent) : QWidget(parent), grid(grid)
 {
     grid.setCellChangedListener([this](int cell) { update(cellRect(cell)); });
-}
-
-QRect CellGrid::cellRect(int cell)
-{
-    return QRect((cell % gridColumns) * cellPixels, (cell / gridColumns) * cellPixels,
-                 cellPixels, cellPixels);
 }
 
 int CellGrid::cellAt(QPoint point)
@@ -34,12 +29,7 @@ int CellGrid::cellAt(QPoint point)
 void CellGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    for (int i = 0; i < cellCount; ++i) {
-        const QRect place = cellRect(i);
-        if (grid.cell(i).visible && dirty.intersects(place))
-            painter.drawImage(place.topLeft(), nibPicture(grid.cell(i).picture));
-    }
+    paintCells(painter, grid, event->rect());
 }
 
 void CellGrid::mousePressEvent(QMouseEvent *event)

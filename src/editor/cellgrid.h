@@ -15,8 +15,6 @@ class CellGrid : public QWidget
 public:
     CellGrid(LevelGrid &grid, QWidget *parent);
 
-    static constexpr int cellPixels = 32;
-    static QRect cellRect(int cell);
     // The cell under a point, or -1 outside the grid.
     static int cellAt(QPoint point);
 
