@@ -15,13 +15,16 @@ QImage logo()
     // come out round on screen.
     drawFace(img, 30.0, 29.0, 22.0, 27.5, true);
 
-    static constexpr std::array<const char *, 6> v = {"X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."};
-    static constexpr std::array<const char *, 6> t = {"XXXXX", "..X..", "..X..", "..X..", "..X..", "..X.."};
-    const int block = 3, top = 59;
-    auto letter = [&](const std::array<const char *, 6> &glyph, int left) {
+    using Glyph = std::array<const char *, 9>;
+    static constexpr Glyph v = {"XX....XX", "XX....XX", "XX....XX", ".XX..XX.", ".XX..XX.",
+                                ".XX..XX.", "..XXXX..", "..XXXX..", "...XX..."};
+    static constexpr Glyph t = {"XXXXXXXX", "XXXXXXXX", "...XX...", "...XX...", "...XX...",
+                                "...XX...", "...XX...", "...XX...", "...XX..."};
+    const int block = 2, top = 59;
+    auto letter = [&](const Glyph &glyph, int left) {
         for (int pass = 0; pass < 2; ++pass) // drop shadow, then the letter
-            for (int row = 0; row < 6; ++row)
-                for (int col = 0; col < 5; ++col) {
+            for (int row = 0; row < 9; ++row)
+                for (int col = 0; col < 8; ++col) {
                     if (glyph[std::size_t(row)][col] != 'X')
                         continue;
                     for (int dy = 0; dy < block; ++dy)
@@ -34,8 +37,8 @@ QImage logo()
                         }
                 }
     };
-    letter(v, 12);
-    letter(t, 32);
+    letter(v, 11);
+    letter(t, 31);
     return img;
 }
 

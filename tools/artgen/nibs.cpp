@@ -420,7 +420,7 @@ QImage ghost()
         return py <= hem;
     };
     const auto depth = depthMap(32, 32, inside);
-    Speckle rng(0x5eed);
+    Dither rng(0x5eed);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const int d = depth[std::size_t(y * 32 + x)];

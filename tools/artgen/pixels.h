@@ -62,10 +62,10 @@ void seamLeft(QImage &img);
 void seamTop(QImage &img);
 void seamBottom(QImage &img);
 
-// Tiny fixed-seed generator so speckles come out the same on every run.
-class Speckle {
+// Tiny fixed-seed generator so the ghost's grain comes out the same every run.
+class Dither {
 public:
-    explicit Speckle(std::uint32_t seed) : state_(seed) {}
+    explicit Dither(std::uint32_t seed) : state_(seed) {}
     std::uint32_t next()
     {
         state_ = state_ * 1664525u + 1013904223u;
