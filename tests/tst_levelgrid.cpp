@@ -1,0 +1,85 @@
+// The grid's one writing operation and the empty walled level.
+
+#include "levelgrid.h"
+#include "nibtable.h"
+
+#include <QTest>
+
+using namespace vorrin;
+
+class LevelGridTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nibTableIsConsistent()
+    {
+        QSet<char> codes;
+        QSet<int> places;
+        for (const Nib &nib : nibTable) {
+            codes.insert(nib.code);
+            places.insert(nib.paletteColumn * 10 + nib.paletteRow);
+        }
+        QCOMPARE(codes.size(), 15);
+        QCOMPARE(places.size(), 15);
+        QVERIFY(!places.contains(44)); // the fourth row of column 4 stays empty
+    }
+
+    void resetLevelMakesTheWalledArena()
+    {
+        LevelGrid grid;
+        for (int i = 0; i < cellCount; ++i) {
+            grid.setVisible(i, i % 3 == 0);
+            grid.SetNib('M', i);
+        }
+        grid.ResetLevel();
+        for (int i = 0; i < cellCount; ++i) {
+            const int row = i / 20, column = i % 20;
+            const bool border = row == 0 || row == 14 || column == 0 || column == 19;
+            QCOMPARE(grid.code(i), border ? 'W' : ' ');
+            QCOMPARE(grid.cell(i).picture, nibIndex(border ? 'W' : ' '));
+            QVERIFY(grid.cell(i).visible);
+        }
+        for (int inner : {21, 38, 261, 278})
+            QCOMPARE(grid.code(inner), ' ');
+    }
+
+    void setNib_data()
+    {
+        QTest::addColumn<char>("code");
+        QTest::addColumn<int>("expectedPicture");
+        QTest::newRow("a nib") << 'P' << nibIndex('P');
+        QTest::newRow("the code already stored") << 'W' << nibIndex('W');
+        QTest::newRow("lower case keeps the picture") << 'w' << nibIndex('W');
+        QTest::newRow("digit keeps the picture") << '7' << nibIndex('W');
+        QTest::newRow("NUL keeps the picture") << '\0' << nibIndex('W');
+        QTest::newRow("byte 255 keeps the picture") << char(255) << nibIndex('W');
+    }
+    void setNib()
+    {
+        QFETCH(char, code);
+        QFETCH(int, expectedPicture);
+        LevelGrid grid;
+        grid.ResetLevel();
+        QList<int> changed;
+        grid.setCellChangedListener([&](int cell) { changed.append(cell); });
+        grid.SetNib(code, 0);
+        QCOMPARE(grid.code(0), code);
+        QCOMPARE(grid.cell(0).picture, expectedPicture);
+        QVERIFY(grid.cell(0).visible);
+        QCOMPARE(changed, QList<int>{0});
+    }
+
+    void setNibOnAHiddenCellLeavesItHidden()
+    {
+        LevelGrid grid;
+        grid.ResetLevel();
+        grid.setVisible(45, false);
+        grid.SetNib('G', 45);
+        QCOMPARE(grid.code(45), 'G');
+        QCOMPARE(grid.cell(45).picture, nibIndex('G'));
+        QVERIFY(!grid.cell(45).visible);
+    }
+};
+
+QTEST_APPLESS_MAIN(LevelGridTest)
+#include "tst_levelgrid.moc"

@@ -1,0 +1,253 @@
+// The level text: what LevelText writes and what ReadLevel takes from a file.
+
+#include "levelgrid.h"
+#include "leveltext.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+using namespace vorrin;
+
+static const QByteArray wallRow(20, 'W');
+static const QByteArray innerRow = "W" + QByteArray(18, ' ') + "W";
+
+static QByteArray walledLevel()
+{
+    QByteArray text = wallRow + "\r\n";
+    for (int i = 0; i < 13; ++i)
+        text += innerRow + "\r\n";
+    return text + wallRow + "\r\n";
+}
+
+// 15 distinct rows: row r is 20 copies of 'a' + r.
+static QList<QByteArray> letterRows()
+{
+    QList<QByteArray> rows;
+    for (int r = 0; r < 15; ++r)
+        rows.append(QByteArray(20, char('a' + r)));
+    return rows;
+}
+
+static QByteArray joined(const QList<QByteArray> &lines, const QByteArray &end)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + end;
+    return text;
+}
+
+// The grid's rows as text, without line ends.
+static QList<QByteArray> rowsOf(const LevelGrid &grid)
+{
+    QList<QByteArray> rows;
+    const QByteArray text = LevelText(grid);
+    for (int r = 0; r < 15; ++r)
+        rows.append(text.mid(r * 22, 20));
+    return rows;
+}
+
+class LevelTextTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString fileWith(const QByteArray &bytes)
+    {
+        static int serial = 0;
+        const QString path = folder.filePath(QStringLiteral("level%1.txt").arg(++serial));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write a fixture");
+        return path;
+    }
+
+private slots:
+    void walledLevelText()
+    {
+        LevelGrid grid;
+        grid.ResetLevel();
+        const QByteArray text = LevelText(grid);
+        QCOMPARE(text.size(), 330);
+        QCOMPARE(text, walledLevel());
+    }
+
+    void everyByteValueRoundTrips()
+    {
+        LevelGrid written;
+        for (int i = 0; i < cellCount; ++i) {
+            // 0 to 255 in the first 256 cells; CR and LF are line ends in a file, so they
+            // cannot stand in a cell that survives a read.
+            const int value = i % 256;
+            written.SetNib(value == '\r' || value == '\n' ? 'x' : char(value), i);
+        }
+        const QByteArray text = LevelText(written);
+        LevelGrid read;
+        read.ResetLevel();
+        QCOMPARE(ReadLevel(fileWith(text), read), std::nullopt);
+        QCOMPARE(LevelText(read), text);
+    }
+
+    void linesFillRowsFromTheTop_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QByteArray>>("expectedRows");
+
+        const QList<QByteArray> rows = letterRows();
+        QList<QByteArray> walled;
+        walled << wallRow;
+        for (int i = 0; i < 13; ++i)
+            walled << innerRow;
+        walled << wallRow;
+
+        QTest::newRow("CR LF ends") << joined(rows, "\r\n") << rows;
+        QTest::newRow("CR alone ends a line") << joined(rows, "\r") << rows;
+        QTest::newRow("an extra empty last line") << joined(rows, "\r\n") + "\r\n" << rows;
+        QTest::newRow("last row without line end")
+            << joined(rows, "\r\n").chopped(2) << rows;
+        QTest::newRow("LF alone is an ordinary character: one long line")
+            << joined(rows, "\n") << walled;
+        QTest::newRow("empty file") << QByteArray() << walled;
+
+        QList<QByteArray> tenRows = rows.mid(0, 10) + walled.mid(10);
+        QTest::newRow("10 usable lines fill rows 0 to 9") << joined(rows.mid(0, 10), "\r\n")
+                                                          << tenRows;
+        QTest::newRow("title line passed over")
+            << "My Lvl1\r\n" + joined(rows, "\r\n") << rows;
+        QTest::newRow("empty lines passed over")
+            << "\r\n\r\n" + joined(rows, "\r\n\r\n") << rows;
+
+        QList<QByteArray> moved = rows;
+        moved[3] += ' ';
+        QList<QByteArray> movedUp = rows;
+        movedUp.removeAt(3);
+        movedUp.append(walled[14]);
+        QTest::newRow("a 21-character row is passed over and later rows move up")
+            << joined(moved, "\r\n") << movedUp;
+
+        QList<QByteArray> afterMark = rows.mid(1);
+        afterMark.append(walled[14]);
+        QTest::newRow("byte-order mark: first line is 23 characters")
+            << "\xEF\xBB\xBF" + joined(rows, "\r\n") << afterMark;
+
+        QTest::newRow("lines after the 15th change nothing")
+            << joined(rows, "\r\n") + joined(walled, "\r\n") << rows;
+
+        QList<QByteArray> lineFeedInside = rows;
+        lineFeedInside[0] = "abcdefghi\nklmnopqrst";
+        QTest::newRow("a line feed inside a line is a code")
+            << joined(lineFeedInside, "\r\n") << lineFeedInside;
+    }
+    void linesFillRowsFromTheTop()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QByteArray>, expectedRows);
+        LevelGrid grid;
+        grid.ResetLevel();
+        QCOMPARE(ReadLevel(fileWith(file), grid), std::nullopt);
+        QCOMPARE(rowsOf(grid), expectedRows);
+    }
+
+    void carriageReturnAndLineFeedSplitAcrossChunks()
+    {
+        const QByteArray text = joined(letterRows(), "\r\n");
+        LevelGrid grid;
+        LevelReader reader(grid);
+        for (char byte : text)
+            reader.add(&byte, 1);
+        reader.finish();
+        QCOMPARE(rowsOf(grid), letterRows());
+    }
+
+    void manyUsableLinesDoNotOverflow()
+    {
+        // More usable lines than a 16-bit cell counter could count.
+        QList<QByteArray> lines = letterRows();
+        for (int i = 0; i < 2000; ++i)
+            lines.append(wallRow);
+        LevelGrid grid;
+        grid.ResetLevel();
+        QCOMPARE(ReadLevel(fileWith(joined(lines, "\r\n")), grid), std::nullopt);
+        QCOMPARE(rowsOf(grid), letterRows());
+    }
+
+    void longLinesAreReadWithoutKeepingThem()
+    {
+        const QByteArray huge(8 * 1024 * 1024, 'Q');
+        LevelGrid grid;
+        grid.ResetLevel();
+        QCOMPARE(ReadLevel(fileWith(huge + "\r\n" + joined(letterRows(), "\r\n")), grid),
+                 std::nullopt);
+        QCOMPARE(rowsOf(grid), letterRows());
+    }
+
+    void unreadablePathsFailBeforeAnyCellChanges_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing file") << "missing" << ENOENT;
+        QTest::newRow("empty path") << "empty" << ENOENT;
+        QTest::newRow("folder") << "folder" << EISDIR;
+#ifdef Q_OS_UNIX
+        QTest::newRow("FIFO never blocks") << "fifo" << EINVAL;
+        QTest::newRow("device") << "device" << EINVAL;
+        QTest::newRow("socket") << "socket" << EINVAL;
+        if (geteuid() != 0)
+            QTest::newRow("no read permission") << "unreadable" << EACCES;
+#endif
+    }
+    void unreadablePathsFailBeforeAnyCellChanges()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        QString path;
+        if (kind == QLatin1String("missing"))
+            path = folder.filePath(QStringLiteral("no such level.txt"));
+        else if (kind == QLatin1String("folder"))
+            path = folder.path();
+#ifdef Q_OS_UNIX
+        else if (kind == QLatin1String("fifo")) {
+            path = folder.filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device"))
+            path = QStringLiteral("/dev/zero");
+        else if (kind == QLatin1String("socket")) {
+            path = folder.filePath(QStringLiteral("socket"));
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(path).constData(),
+                     sizeof address.sun_path);
+            QCOMPARE(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        } else if (kind == QLatin1String("unreadable")) {
+            path = fileWith(joined(letterRows(), "\r\n"));
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        }
+#endif
+        LevelGrid grid;
+        grid.ResetLevel();
+        const QByteArray before = LevelText(grid);
+        const std::optional<Failure> failure = ReadLevel(path, grid);
+        QVERIFY(failure);
+        QCOMPARE(failure->number, number);
+        QVERIFY(!failure->description.isEmpty());
+        QCOMPARE(LevelText(grid), before);
+    }
+
+    void failureText()
+    {
+        QCOMPARE(Failure::fromErrno(ENOENT).text(), QStringLiteral("2: No such file or directory"));
+    }
+};
+
+QTEST_APPLESS_MAIN(LevelTextTest)
+#include "tst_leveltext.moc"
