@@ -1,0 +1,274 @@
+// The editor window: its layout, the window-load sequence with the command line, Clear and
+// the exit question.
+
+#include "editorfixture.h"
+#include "cellgrid.h"
+#include "nibtable.h"
+#include "picturebox.h"
+#include "scripteddesktop.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vorrin;
+
+static const auto clearQuestionText = QStringLiteral(
+    "Are you sure you want to clear this level?  This operation cannot be undone.");
+static const auto exitQuestionText =
+    QStringLiteral("Are you sure you want to exit without saving this level?");
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString levelFile(const QByteArray &bytes, const QString &name = QStringLiteral("start.txt"))
+    {
+        const QString path = folder.filePath(name);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write a fixture");
+        return path;
+    }
+
+    static QList<QByteArray> sampleRows()
+    {
+        QList<QByteArray> rows = walledRows();
+        rows[1] = "WLO               PW";
+        rows[7] = "W  GGGG        ZZ  W";
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { useTemporarySettings(folder); }
+    void init() { forgetSettings(); Module1::ChosenFile.clear(); }
+
+    void layoutMatchesTheWindowTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("cmdtestlevel") << "cmdtestlevel" << QRect(656, 392, 129, 25);
+        QTest::newRow("cmdUndo") << "cmdUndo" << QRect(720, 232, 65, 25);
+        QTest::newRow("cmdFillBlanks") << "cmdFillBlanks" << QRect(656, 232, 65, 25);
+        QTest::newRow("cmdclear") << "cmdclear" << QRect(656, 272, 129, 25);
+        QTest::newRow("cmdLoad") << "cmdLoad" << QRect(656, 312, 129, 25);
+        QTest::newRow("Savemap") << "Savemap" << QRect(656, 352, 129, 25);
+        QTest::newRow("Line1") << "Line1" << QRect(656, 264, 129, 1);
+        QTest::newRow("Line4") << "Line4" << QRect(656, 384, 129, 1);
+        QTest::newRow("Image1") << "Image1" << QRect(8, 16, 640, 480);
+        QTest::newRow("lblUvo") << "lblUvo" << QRect(8, 48, 641, 25);
+        QTest::newRow("imgsel") << "imgsel" << QRect(703, 175, 32, 32);
+        QTest::newRow("Image17") << "Image17" << QRect(696, 432, 60, 63);
+        QTest::newRow("Shape1") << "Shape1" << QRect(695, 166, 49, 49);
+        QTest::newRow("Shape2") << "Shape2" << QRect(8, 16, 640, 480);
+        QTest::newRow("Image2 L") << "Image2" << QRect(656, 16, 32, 32);
+        QTest::newRow("Image5 D") << "Image5" << QRect(656, 112, 32, 32);
+        QTest::newRow("Image9 E") << "Image9" << QRect(720, 112, 32, 32);
+        QTest::newRow("Image10 S") << "Image10" << QRect(688, 16, 32, 32);
+        QTest::newRow("Image15 M") << "Image15" << QRect(752, 48, 32, 31);
+        QTest::newRow("Image16 blank") << "Image16" << QRect(752, 80, 32, 32);
+    }
+    void layoutMatchesTheWindowTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        QCOMPARE(form.size(), QSize(791, 505));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vorrin Tarvo"));
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        auto *control = form.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), place);
+    }
+
+    void focusOrderAndButtons()
+    {
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        // Undo Fill is disabled at first, so Tab passes it by.
+        QCOMPARE(order, QStringList({"Savemap", "cmdLoad", "cmdclear", "cmdFillBlanks",
+                                     "cmdtestlevel", "Savemap"}));
+        for (auto *button : form.findChildren<QPushButton *>()) {
+            QVERIFY(!button->isDefault());
+            QCOMPARE(button->font().family(), QStringLiteral("Tahoma"));
+            QCOMPARE(button->font().pointSizeF(), 8.25);
+        }
+    }
+
+    void startWithoutArguments()
+    {
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        QCOMPARE(rowsOf(form.level()), walledRows());
+        QCOMPARE(form.state().selectedNib, ' ');
+        QVERIFY(!form.state().levelChanged);
+        QVERIFY(form.state().startupDone);
+        QVERIFY(!form.cmdUndo->isEnabled());
+        QVERIFY(form.lblUvo->isHidden());
+        QVERIFY(!form.tmrEE->isActive());
+        QCOMPARE(form.tmrEE->interval(), 400);
+        QCOMPARE(readLastEdited(), QString());
+        QVERIFY(Module1::ChosenFile.isEmpty());
+    }
+
+    void commandLineQuotes_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("plain") << "" << "";
+        QTest::newRow("both quotes") << "\"" << "\"";
+        QTest::newRow("leading quote only") << "\"" << "";
+        QTest::newRow("trailing quote only") << "" << "\"";
+    }
+    void commandLineQuotes()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const QString path = levelFile(levelFileText(sampleRows()), QStringLiteral("my level.txt"));
+        ScriptedDesktop desktop;
+        Form1 form(desktop, before + path + after);
+        QCOMPARE(rowsOf(form.level()), sampleRows());
+        QCOMPARE(readLastEdited(), path);
+        QVERIFY(form.state().startupDone);
+        QVERIFY(!form.state().levelChanged);
+        QVERIFY(form.lblUvo->isHidden());
+        QVERIFY(Module1::ChosenFile.isEmpty()); // the start-up read does not choose a file
+    }
+
+    void partialFileIsReadOverTheWalledLevel()
+    {
+        QList<QByteArray> expected = sampleRows();
+        ScriptedDesktop desktop;
+        Form1 form(desktop, levelFile(levelFileText(expected.mid(0, 10))));
+        QCOMPARE(rowsOf(form.level()), expected.mid(0, 10) + walledRows().mid(10));
+    }
+
+    void failedStartReadWaitsInTheHiddenLabel_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("expectedLabel");
+        const QString missing = folder.filePath(QStringLiteral("gone.txt"));
+        QTest::newRow("missing file")
+            << missing << QStringLiteral("2: No such file or directory: ") + missing;
+        QTest::newRow("two quotes alone are the path")
+            << "\"\"" << QStringLiteral("2: No such file or directory: \"\"");
+        QTest::newRow("a folder") << folder.path()
+                                  << QStringLiteral("21: Is a directory: ") + folder.path();
+    }
+    void failedStartReadWaitsInTheHiddenLabel()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, expectedLabel);
+        writeLastEdited(QStringLiteral("kept.txt"));
+        ScriptedDesktop desktop;
+        Form1 form(desktop, commandLine);
+        QCOMPARE(rowsOf(form.level()), walledRows());
+        QCOMPARE(form.lblUvo->text(), expectedLabel);
+        QCOMPARE(form.lblUvo->font().pointSizeF(), 7.0);
+        QVERIFY(form.lblUvo->isHidden());
+        QVERIFY(!form.state().startupDone);
+        QCOMPARE(readLastEdited(), QStringLiteral("kept.txt"));
+        QVERIFY(desktop.boxes.isEmpty());
+    }
+
+    void clearRetriesAFailedStartRead()
+    {
+        const QString path = folder.filePath(QStringLiteral("later.txt"));
+        QFile::remove(path);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, path);
+        QVERIFY(!form.state().startupDone);
+        QVERIFY(writeFile(path, levelFileText(sampleRows())));
+        form.cmdclear->click();
+        QCOMPARE(rowsOf(form.level()), sampleRows());
+        QVERIFY(form.state().startupDone);
+        QCOMPARE(readLastEdited(), path);
+        // Once started, Clear gives the empty walled level.
+        form.cmdclear->click();
+        QCOMPARE(rowsOf(form.level()), walledRows());
+    }
+
+    void clearQuestion_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("unchanged: no question") << false << false << false << true;
+        QTest::newRow("changed, Yes") << true << true << true << true;
+        QTest::newRow("changed, No") << true << false << true << false;
+    }
+    void clearQuestion()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, cleared);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        Module1::ChosenFile = QStringLiteral("kept.txt");
+        QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
+        if (changed) {
+            QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(40, 40));
+            QVERIFY(form.state().levelChanged);
+        }
+        desktop.answers = {answer};
+        form.cmdclear->click();
+
+        QCOMPARE(desktop.questions.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(desktop.questions[0],
+                     (Message{QStringLiteral("Vorrin Tarvo"), clearQuestionText,
+                              Message::Icon::Question, false}));
+        }
+        QCOMPARE(form.state().selectedNib, cleared ? ' ' : 'P');
+        QCOMPARE(form.level().code(21), changed && !cleared ? 'P' : ' ');
+        QCOMPARE(form.state().levelChanged, changed && !cleared);
+        QCOMPARE(Module1::ChosenFile, QStringLiteral("kept.txt"));
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("unchanged: closes without a question") << false << false << true;
+        QTest::newRow("changed, Yes closes") << true << true << true;
+        QTest::newRow("changed, No stays") << true << false << false;
+    }
+    void exitQuestion()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        form.show();
+        if (changed)
+            QTest::mouseClick(form.Image1, Qt::RightButton, {}, QPoint(40, 40));
+        desktop.answers = {answer};
+        QCOMPARE(form.close(), closes);
+        QCOMPARE(desktop.questions.size(), changed ? 1 : 0);
+        if (changed) {
+            QCOMPARE(desktop.questions[0],
+                     (Message{QStringLiteral("Vorrin Tarvo"), exitQuestionText,
+                              Message::Icon::Question, true}));
+        }
+        QCOMPARE(form.isVisible(), !closes);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
