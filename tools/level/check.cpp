@@ -1,0 +1,223 @@
+#include "check.h"
+
+#include "levelscan.h"
+#include "nibtable.h"
+#include "options.h"
+#include "output.h"
+#include "plainfile.h"
+
+#include <QStringList>
+
+namespace vorrin {
+
+static const auto indent = QStringLiteral("  ");
+static const auto before =
+    QStringLiteral("what the editor held before (at start-up, the empty walled level)");
+
+static QString counted(qint64 count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+static bool printable(char c)
+{
+    return c >= 0x20 && c < 0x7f;
+}
+
+static QString hex(char c)
+{
+    return QStringLiteral("0x") + QString::number(uchar(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+// A code as a designer can find it in a text editor.
+static QString describeCode(char c)
+{
+    if (c == '\t')
+        return QStringLiteral("a tab");
+    if (c == '\n')
+        return QStringLiteral("a line feed");
+    if (printable(c))
+        return QStringLiteral("\"%1\"").arg(QLatin1Char(c));
+    return QStringLiteral("the byte %1").arg(hex(c));
+}
+
+static QString unknownCodeHint(char c)
+{
+    if (c >= 'a' && c <= 'z' && nibIndex(char(c - 'a' + 'A')) >= 0)
+        return QStringLiteral(" (codes are capital letters: \"%1\"?)").arg(QLatin1Char(c - 'a' + 'A'));
+    return {};
+}
+
+// The start of a line, with what cannot be shown written as escapes.
+static QString preview(const LevelScan::Line &line)
+{
+    QString text;
+    for (char c : line.shown()) {
+        if (c == '\n')
+            text += QStringLiteral("\\n");
+        else if (c == '\t')
+            text += QStringLiteral("\\t");
+        else if (printable(c))
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+    }
+    if (line.length > gridColumns)
+        text += QStringLiteral("...");
+    return QStringLiteral(" \"%1\"").arg(text);
+}
+
+static QString passedOverRow(const LevelScan::Line &line, bool byteOrderMark)
+{
+    QString row = QStringLiteral("line %1 passed over: ").arg(line.number);
+    if (line.length == 0)
+        return row + QStringLiteral("empty");
+    row += counted(line.length, "character", "characters") + preview(line);
+    if (line.length == gridColumns + 1 && line.endsInBlank)
+        row += QStringLiteral(", one more than a row: it ends in a blank, and the rows after it "
+                              "move up by one");
+    if (line.number == 1 && byteOrderMark)
+        row += QStringLiteral(", 3 of them the byte-order mark");
+    if (line.bareLineFeeds > 0)
+        row += QStringLiteral(", with %1 inside it").arg(
+            counted(line.bareLineFeeds, "line feed", "line feeds"));
+    return row;
+}
+
+struct Report {
+    bool whole = false;
+    QStringList rows;
+};
+
+static Report reportOf(const QString &path, const LevelScan &scan)
+{
+    Report report;
+    const qint64 rowCount = scan.rows().size();
+
+    QStringList codeRows;
+    qint64 unknownCodes = 0;
+    for (qint64 r = 0; r < rowCount; ++r) {
+        const LevelScan::Row &row = scan.rows()[r];
+        for (int column = 0; column < gridColumns; ++column) {
+            const char code = row.codes[column];
+            if (nibIndex(code) >= 0)
+                continue;
+            if (++unknownCodes <= LevelScan::keptLines)
+                codeRows.append(QStringLiteral("row %1, column %2 (line %3): %4 is not a nib code%5")
+                                    .arg(r + 1)
+                                    .arg(column + 1)
+                                    .arg(row.line)
+                                    .arg(describeCode(code), unknownCodeHint(code)));
+        }
+    }
+    if (unknownCodes > LevelScan::keptLines)
+        codeRows.append(QStringLiteral("... and %1 more outside the nib table")
+                            .arg(counted(unknownCodes - LevelScan::keptLines, "code", "codes")));
+
+    report.whole = scan.full() && unknownCodes == 0;
+    QStringList summary;
+    if (scan.size() == 0)
+        summary.append(QStringLiteral("the file is empty"));
+    else if (!scan.full())
+        summary.append(QStringLiteral("%1 of %2 rows filled").arg(rowCount).arg(gridRows));
+    if (unknownCodes > 0)
+        summary.append(
+            QStringLiteral("%1 outside the nib table").arg(counted(unknownCodes, "code", "codes")));
+    report.rows.append(path + (report.whole
+                                   ? QStringLiteral(": whole level: all 15 rows filled with known codes")
+                                   : QStringLiteral(": not a whole level: ") + summary.join(QStringLiteral("; "))));
+
+    QStringList details;
+    if (rowCount == 0)
+        details.append(QStringLiteral("no usable line (exactly 20 characters): the editor changes "
+                                      "nothing, every row keeps ") + before);
+    else if (!scan.full())
+        details.append(QStringLiteral("%1 (exactly 20 characters) fill rows 1 to %2; %3 %4 keep%5 ")
+                           .arg(counted(rowCount, "usable line", "usable lines"))
+                           .arg(rowCount)
+                           .arg(rowCount + 1 == gridRows ? QStringLiteral("row") : QStringLiteral("rows"))
+                           .arg(rowCount + 1 == gridRows
+                                    ? QString::number(gridRows)
+                                    : QStringLiteral("%1 to %2").arg(rowCount + 1).arg(gridRows))
+                           .arg(rowCount + 1 == gridRows ? QStringLiteral("s") : QString())
+                       + before);
+
+    for (const LevelScan::Line &line : scan.passedOver())
+        details.append(passedOverRow(line, scan.startsWithByteOrderMark()));
+    if (scan.passedOverCount() > scan.passedOver().size())
+        details.append(QStringLiteral("... and %1 passed over")
+                           .arg(counted(scan.passedOverCount() - scan.passedOver().size(),
+                                        "more line", "more lines")));
+    details.append(codeRows);
+
+    if (scan.nonEmptyLinesAfter() > 0)
+        details.append(QStringLiteral("after row 15 (line %1) the editor ignores the rest: %2, %3 "
+                                      "of them 20 characters long")
+                           .arg(scan.lastRowLine())
+                           .arg(counted(scan.linesAfter(), "more line", "more lines"))
+                           .arg(scan.usableLinesAfter()));
+
+    if (scan.bareLineFeeds() > 0) {
+        if (!scan.hasCarriageReturn())
+            details.append(QStringLiteral(
+                "cause: the lines end in a line feed alone, as most Linux editors write them, so "
+                "the editor reads the whole file as one line; save it with carriage return and "
+                "line feed line ends (unix2dos does that)"));
+        else
+            details.append(QStringLiteral("cause: %1 no carriage return before %2, and the editor "
+                                          "ends no line there: the lines around %3 run together")
+                               .arg(counted(scan.bareLineFeeds(), "line feed has", "line feeds have"),
+                                    scan.bareLineFeeds() == 1 ? QStringLiteral("it")
+                                                              : QStringLiteral("them"),
+                                    scan.bareLineFeeds() == 1 ? QStringLiteral("it")
+                                                              : QStringLiteral("them")));
+    }
+    if (scan.startsWithByteOrderMark())
+        details.append(QStringLiteral(
+            "cause: the file begins with a byte-order mark, 3 bytes that some editors put first, "
+            "which make the first line 3 characters longer (23 for a row); save it without one"));
+
+    for (const QString &detail : std::as_const(details))
+        report.rows.append(indent + detail);
+    return report;
+}
+
+// Streams the file through the scan: a huge file costs time, not memory.
+static std::optional<Failure> scanFile(const QString &path, LevelScan &scan)
+{
+    PlainFile file;
+    if (auto failure = file.openForReading(path))
+        return failure;
+    char buffer[64 * 1024];
+    for (;;) {
+        qsizetype got = 0;
+        if (auto failure = file.read(buffer, sizeof buffer, got))
+            return failure;
+        if (got == 0)
+            break;
+        scan.add(buffer, got);
+    }
+    scan.finish();
+    return std::nullopt;
+}
+
+int runCheck(const Options &options)
+{
+    bool unreadable = false;
+    bool notWhole = false;
+    for (const QString &path : options.levels) {
+        LevelScan scan;
+        if (const auto failure = scanFile(path, scan)) {
+            printError(path + QStringLiteral(": ") + failure->text());
+            unreadable = true;
+            continue;
+        }
+        const Report report = reportOf(path, scan);
+        for (const QString &row : report.rows)
+            printResult(row);
+        notWhole = notWhole || !report.whole;
+    }
+    return unreadable ? exitTrouble : notWhole ? exitNotWhole : exitSuccess;
+}
+
+} // namespace vorrin

@@ -1,0 +1,39 @@
+#include "levelimage.h"
+
+#include "levelgrid.h"
+#include "levelpainter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vorrin {
+
+// Each pixel becomes a scale by scale block: sharp, with no smoothing at the edges.
+static QImage enlarge(const QImage &image, int scale)
+{
+    QImage large(image.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(large.scanLine(y * scale));
+        for (int x = 0; x < image.width(); ++x)
+            std::fill_n(to + x * scale, scale, from[x]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::copy_n(to, large.width(), reinterpret_cast<QRgb *>(large.scanLine(y * scale + copy)));
+    }
+    return large;
+}
+
+QImage levelImage(const LevelGrid &grid, int scale)
+{
+    QImage image(gridColumns * cellPixels, gridRows * cellPixels, QImage::Format_RGB32);
+    // The editor's backdrop behind the grid is black, its border too, and exactly as large
+    // as the grid: it shows below a switching wall and wherever a cell is hidden.
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paintCells(painter, grid, image.rect());
+    painter.end();
+    return scale == 1 ? image : enlarge(image, scale);
+}
+
+} // namespace vorrin

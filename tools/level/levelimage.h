@@ -1,0 +1,13 @@
+#pragma once
+// A level drawn as the editor's grid shows it: the black backdrop and every visible cell's
+// picture unscaled from the cell's top left, enlarged by whole pixels.
+
+#include <QImage>
+
+namespace vorrin {
+
+class LevelGrid;
+
+QImage levelImage(const LevelGrid &grid, int scale);
+
+} // namespace vorrin

@@ -1,0 +1,77 @@
+#pragma once
+// Goes through a level file's bytes as the editor's reader does (a line ends at a carriage
+// return, a line feed counts only right after one, a usable line is exactly 20 bytes) and
+// keeps what a designer needs to hear about them. Memory stays the same whatever the size.
+
+#include "levelgrid.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+
+namespace vorrin {
+
+class LevelScan
+{
+public:
+    // Only this many lines passed over are kept; the rest are counted.
+    static constexpr int keptLines = 20;
+
+    struct Line {
+        qint64 number = 0;        // from 1
+        qint64 length = 0;        // bytes, line end excluded
+        qint64 bareLineFeeds = 0; // line feeds inside it, with no carriage return before them
+        std::array<char, gridColumns> start{}; // its first bytes, to show it by
+        bool endsInBlank = false;
+
+        QByteArray shown() const { return QByteArray(start.data(), int(qMin<qint64>(length, gridColumns))); }
+    };
+    struct Row {
+        qint64 line = 0;
+        std::array<char, gridColumns> codes{};
+    };
+
+    void add(const char *bytes, qsizetype length);
+    void finish();
+
+    qint64 size() const { return byteCount; }
+    bool startsWithByteOrderMark() const;
+
+    // The rows the editor fills, in order; at most 15.
+    const QList<Row> &rows() const { return filled; }
+    bool full() const { return filled.size() == gridRows; }
+
+    // Lines passed over before the last row was filled: the first keptLines, and how many.
+    const QList<Line> &passedOver() const { return passed; }
+    qint64 passedOverCount() const { return passedCount; }
+    // Line feeds with no carriage return before them, before the last row was filled.
+    qint64 bareLineFeeds() const { return bareFeeds; }
+    bool hasCarriageReturn() const { return carriageReturns; }
+
+    // What follows the 15th row: ignored by the editor.
+    qint64 linesAfter() const { return afterCount; }
+    qint64 nonEmptyLinesAfter() const { return afterNonEmpty; }
+    qint64 usableLinesAfter() const { return afterUsable; }
+    qint64 lastRowLine() const { return full() ? filled.last().line : 0; }
+
+private:
+    void endLine();
+
+    QList<Row> filled;
+    QList<Line> passed;
+    qint64 passedCount = 0;
+    qint64 bareFeeds = 0;
+    bool carriageReturns = false;
+    qint64 afterCount = 0;
+    qint64 afterNonEmpty = 0;
+    qint64 afterUsable = 0;
+
+    qint64 byteCount = 0;
+    std::array<char, 3> head{};
+    bool afterCarriageReturn = false;
+    Line line{1, 0, 0, {}, false};
+    char lastByte = 0;
+};
+
+} // namespace vorrin

@@ -1,0 +1,143 @@
+#include "options.h"
+
+namespace vorrin {
+
+static const auto renderName = QStringLiteral("render");
+static const auto checkName = QStringLiteral("check");
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: vorrin-level render LEVEL... -o OUT [--scale N]\n"
+        "       vorrin-level check LEVEL...\n"
+        "       vorrin-level --help | --version\n"
+        "\n"
+        "Draws and checks level files of the Vorrin Tarvo level editor. Needs no display.\n"
+        "\n"
+        "Commands:\n"
+        "  render   Reads each LEVEL as the editor does when it starts (over the empty\n"
+        "           walled level) and draws it as the editor shows it, as a PNG picture\n"
+        "           of 640 by 480 pixels.\n"
+        "           -o OUT       the picture's file name; a folder takes one picture per\n"
+        "                        level, named after it (level1.txt gives level1.png).\n"
+        "                        Several LEVELs need a folder.\n"
+        "           --scale N    enlarges every pixel to N by N, N from 1 to 16.\n"
+        "  check    Says for each LEVEL whether the editor loads it as a whole level and,\n"
+        "           if not, why: the rows it fills, every line it passes over, every code\n"
+        "           outside the nib table. Rows, columns and lines count from 1.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     show this text\n"
+        "  --version      show the program's version\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every LEVEL fills all 15 rows with known codes (render: all pictures written)\n"
+        "  1  check: a LEVEL does not\n"
+        "  2  a usage error, or a file that could not be read or written\n");
+}
+
+// N from 1 to 16, written as a plain whole number.
+static int parseScale(const QString &text)
+{
+    bool ok = false;
+    const int scale = text.toInt(&ok);
+    return ok && scale >= 1 && scale <= maximumScale ? scale : 0;
+}
+
+static bool isOption(const QString &argument)
+{
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+}
+
+std::variant<Options, QString> parseOptions(const QStringList &arguments)
+{
+    Options options;
+    if (arguments.isEmpty())
+        return QStringLiteral("no command given");
+    for (const QString &argument : arguments) {
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
+            return options; // help wins over anything else on the line
+    }
+
+    const QString &command = arguments.first();
+    if (command == QStringLiteral("--version")) {
+        if (arguments.size() > 1)
+            return QStringLiteral("unexpected argument '%1' after --version").arg(arguments[1]);
+        options.command = Options::Command::Version;
+        return options;
+    }
+    if (command == renderName)
+        options.command = Options::Command::Render;
+    else if (command == checkName)
+        options.command = Options::Command::Check;
+    else if (isOption(command))
+        return QStringLiteral("unknown option '%1'").arg(command);
+    else
+        return QStringLiteral("unknown command '%1' (the commands are render and check)")
+            .arg(command);
+    const bool render = options.command == Options::Command::Render;
+
+    bool outputGiven = false;
+    bool scaleGiven = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (optionsEnded || !isOption(argument)) {
+            options.levels.append(argument);
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        // An option's value follows it, or is joined to it by '=' (long) or directly (-o).
+        QString name = argument;
+        QString value;
+        bool joined = false;
+        if (argument.startsWith(QStringLiteral("--")) && argument.contains(QLatin1Char('='))) {
+            name = argument.section(QLatin1Char('='), 0, 0);
+            value = argument.section(QLatin1Char('='), 1);
+            joined = true;
+        } else if (argument.startsWith(QStringLiteral("-o")) && argument.size() > 2) {
+            name = QStringLiteral("-o");
+            value = argument.mid(2);
+            joined = true;
+        }
+        const bool isOutput = name == QStringLiteral("-o") || name == QStringLiteral("--output");
+        const bool isScale = name == QStringLiteral("--scale");
+        if (!render || (!isOutput && !isScale))
+            return QStringLiteral("unknown option '%1' for %2").arg(argument, command);
+        if (!joined) {
+            if (i + 1 >= arguments.size())
+                return QStringLiteral("%1 needs a value").arg(name);
+            value = arguments[++i];
+        }
+        if (isOutput) {
+            if (outputGiven)
+                return QStringLiteral("%1 '%2': the output is given twice").arg(name, value);
+            if (value.isEmpty())
+                return QStringLiteral("%1 needs a file or folder name").arg(name);
+            outputGiven = true;
+            options.output = value;
+        } else {
+            if (scaleGiven)
+                return QStringLiteral("--scale '%1': the scale is given twice").arg(value);
+            options.scale = parseScale(value);
+            if (options.scale == 0)
+                return QStringLiteral("--scale '%1': give a whole number from 1 to %2")
+                    .arg(value)
+                    .arg(maximumScale);
+            scaleGiven = true;
+        }
+    }
+
+    if (options.levels.isEmpty())
+        return QStringLiteral("%1 needs at least one LEVEL file").arg(command);
+    if (render && !outputGiven)
+        return QStringLiteral("render needs -o OUT, the picture's file name or a folder");
+    return options;
+}
+
+} // namespace vorrin

@@ -1,0 +1,28 @@
+#pragma once
+// The command line: which command to run and on what. Parsed by hand, so that a usage
+// error names the argument at fault and exits with our own status.
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace vorrin {
+
+inline constexpr int maximumScale = 16;
+
+struct Options {
+    enum class Command { Help, Version, Render, Check };
+
+    Command command = Command::Help;
+    QStringList levels;
+    QString output; // render: the picture's file name, or a folder
+    int scale = 1;
+};
+
+// The arguments after the program's name; a QString is the usage error's message.
+std::variant<Options, QString> parseOptions(const QStringList &arguments);
+
+QString helpText();
+
+} // namespace vorrin
