@@ -1,0 +1,575 @@
+// The file chooser: what OK, Cancel and closing return, the caption's LOAD test, the file
+// click path, Default Path, unreadable folders and the remembered path.
+
+#include "choosablefile.h"
+#include "folderlist.h"
+#include "frmfilename.h"
+#include "module1.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+static const auto missingFileText = QStringLiteral("Can't find the file you selected/entered.");
+static const auto infoText = QStringLiteral("Select a file, or enter one in the box below:");
+
+// Runs `answer` on the first window of class T that is shown, once the event loop that
+// shows it turns: how a test answers a modal exec() without waiting.
+template<typename T>
+class Answerer : public QObject
+{
+public:
+    explicit Answerer(std::function<void(T *)> answer) : answer(std::move(answer))
+    {
+        qApp->installEventFilter(this);
+    }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<T *>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow() && seen++ == 0) {
+            QMetaObject::invokeMethod(
+                window, [this, window] { answer(window); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(T *)> answer;
+};
+
+static void writeFile(const QString &path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write("W\r\n");
+}
+
+static QTreeWidgetItem *folderItem(QTreeWidget *list, const QString &path)
+{
+    for (QTreeWidgetItemIterator it(list); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == path)
+            return *it;
+    }
+    return nullptr;
+}
+
+static QStringList listed(const QListWidget *list)
+{
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row)
+        names.append(list->item(row)->text());
+    return names;
+}
+
+static void clickFile(frmFilename &dialog, const QString &name, bool twice = false)
+{
+    const QList<QListWidgetItem *> found = dialog.filFiles->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    const QPoint at = dialog.filFiles->visualItemRect(found.first()).center();
+    if (twice)
+        QTest::mouseDClick(dialog.filFiles->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(dialog.filFiles->viewport(), Qt::LeftButton, {}, at);
+}
+
+static void doubleClickFolder(frmFilename &dialog, const QString &path)
+{
+    QTreeWidgetItem *item = folderItem(dialog.dirDirs, path);
+    QVERIFY2(item, qPrintable(path));
+    QTest::mouseDClick(dialog.dirDirs->viewport(), Qt::LeftButton, {},
+                       dialog.dirDirs->visualItemRect(item).center());
+}
+
+class ChooserTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> settingsDir;
+    std::unique_ptr<QTemporaryDir> folderDir;
+    QString startFolder;
+    QString folder; // the process's current folder during a test, "/" separators
+
+    QString inFolder(QString text) const { return text.replace(QStringLiteral("%1"), folder); }
+    QString native(const QString &path) const { return QDir::toNativeSeparators(path); }
+    static bool settingStored()
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                         QStringLiteral("TarvoVorrin"))
+            .contains(QStringLiteral("Filenames/LastEdited"));
+    }
+
+private slots:
+    void initTestCase() { startFolder = QDir::currentPath(); }
+
+    void init()
+    {
+        settingsDir = std::make_unique<QTemporaryDir>();
+        folderDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(settingsDir->isValid() && folderDir->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
+        folder = QDir(folderDir->path()).canonicalPath();
+        QVERIFY(QDir::setCurrent(folder));
+        writeFile(folder + QStringLiteral("/level.lvl"));
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
+        writeFile(folder + QStringLiteral("/sub/inner.lvl"));
+        Module1::DialogCaption.clear();
+        Module1::ChosenFile.clear();
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(startFolder);
+        folderDir.reset();
+        settingsDir.reset();
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("drvDrives") << "drvDrives" << QRect(8, 32, 289, 21) << QString();
+        QTest::newRow("filFiles") << "filFiles" << QRect(304, 32, 169, 214) << QString();
+        QTest::newRow("dirDirs") << "dirDirs" << QRect(8, 56, 289, 186) << QString();
+        QTest::newRow("cmdDefault") << "cmdDefault" << QRect(8, 296, 97, 25) << "Default Path";
+        QTest::newRow("cmdCancel") << "cmdCancel" << QRect(376, 296, 97, 25) << "Cancel";
+        QTest::newRow("cmdOk") << "cmdOk" << QRect(272, 296, 97, 25) << "OK";
+        QTest::newRow("txtFilename") << "txtFilename" << QRect(56, 264, 417, 19) << QString();
+        QTest::newRow("lblInfo") << "lblInfo" << QRect(8, 8, 465, 17) << infoText;
+        QTest::newRow("Label1") << "Label1" << QRect(8, 264, 49, 17) << "Filename:";
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, text);
+        frmFilename dialog;
+        const auto *control = dialog.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(control->font().pointSizeF(), 8.25);
+        QCOMPARE(control->font().weight(), QFont::Normal);
+        if (auto *button = qobject_cast<const QPushButton *>(control))
+            QCOMPARE(button->text(), text);
+        if (auto *label = qobject_cast<const QLabel *>(control)) {
+            QCOMPARE(label->text(), text);
+            QVERIFY(!label->autoFillBackground());
+        }
+    }
+
+    void window()
+    {
+        frmFilename dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Select File"));
+        QCOMPARE(dialog.size(), QSize(482, 335));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!dialog.windowIcon().isNull());
+        QVERIFY(dialog.cmdOk->isDefault());
+        QCOMPARE(dialog.focusWidget(), dialog.drvDrives);
+
+        QStringList order;
+        QWidget *widget = dialog.drvDrives;
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != dialog.drvDrives);
+        QCOMPARE(order, QStringList({"drvDrives", "filFiles", "dirDirs", "cmdDefault",
+                                     "cmdCancel", "cmdOk", "txtFilename"}));
+    }
+
+    void listsShowTheCurrentFolder()
+    {
+        writeFile(folder + QStringLiteral("/B.lvl"));
+        writeFile(folder + QStringLiteral("/a.txt"));
+        writeFile(folder + QStringLiteral("/.hidden.lvl"));
+        QVERIFY(QDir(folder).mkdir(QStringLiteral(".cache")));
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
+                 0);
+#endif
+        frmFilename dialog;
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        QCOMPARE(listed(dialog.filFiles), QStringList({"a.txt", "B.lvl", "level.lvl"}));
+
+        QTreeWidgetItem *open = dialog.dirDirs->currentItem();
+        QCOMPARE(open->data(0, Qt::UserRole).toString(), folder);
+        QCOMPARE(open->childCount(), 1);
+        QCOMPARE(open->child(0)->text(0), QStringLiteral("sub"));
+        int depth = 0;
+        for (QTreeWidgetItem *up = open; up->parent(); up = up->parent())
+            ++depth;
+        QCOMPARE(depth, folder.count(QLatin1Char('/')));
+        QCOMPARE(dialog.dirDirs->topLevelItem(0)->text(0), native(QDir::rootPath()));
+        QCOMPARE(dialog.drvDrives->currentData().toString(), QStorageInfo(folder).rootPath());
+    }
+
+    // The acts that end a showing, with what they leave behind. "previous.lvl" is the
+    // setting before each row; %1 is the current folder, which holds level.lvl and sub/.
+    void okCancelClose_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("messageShown");
+        QTest::addColumn<QString>("settingAfter");
+
+        const QString prev = QStringLiteral("previous.lvl");
+        const QString fresh = QStringLiteral("%1/new.lvl");
+        QTest::newRow("save: a new path is returned and stored")
+            << "Save File" << "OK" << fresh << "" << fresh << false << fresh;
+        QTest::newRow("test level: a new path, no existence test")
+            << "Save File, then Load in Vorrin2" << "OK" << fresh << "" << fresh << false
+            << fresh;
+        QTest::newRow("save: typed text kept exactly")
+            << "Save File" << "OK" << " odd\\name .lvl " << "" << " odd\\name .lvl " << false
+            << " odd\\name .lvl ";
+        QTest::newRow("save: empty box") << "Save File" << "OK" << "" << "" << "" << false << prev;
+        QTest::newRow("no caption: a missing file passes")
+            << "" << "OK" << fresh << "" << fresh << false << fresh;
+        QTest::newRow("load: an existing file")
+            << "Load File" << "OK" << "%1/level.lvl" << "" << "%1/level.lvl" << false
+            << "%1/level.lvl";
+        QTest::newRow("load: relative path stays relative")
+            << "Load File" << "OK" << "level.lvl" << "" << "level.lvl" << false << "level.lvl";
+        QTest::newRow("load: a file made just before OK")
+            << "Load File" << "OK" << fresh << "file" << fresh << false << fresh;
+        QTest::newRow("load: missing file")
+            << "Load File" << "OK" << fresh << "" << "" << true << prev;
+        QTest::newRow("load: empty box") << "Load File" << "OK" << "" << "" << "" << true << prev;
+        QTest::newRow("load: a folder")
+            << "Load File" << "OK" << "%1/sub" << "" << "" << true << prev;
+        QTest::newRow("load: a hidden file")
+            << "Load File" << "OK" << "%1/.secret.lvl" << "file" << "" << true << prev;
+        QTest::newRow("load: a path through a file")
+            << "Load File" << "OK" << "%1/level.lvl/inner.lvl" << "" << "" << true << prev;
+        QTest::newRow("load: a name with a NUL character")
+            << "Load File" << "OK" << QStringLiteral("%1/level.lvl") + QChar(0) << "" << ""
+            << true << prev;
+        QTest::newRow("load: Enter presses OK")
+            << "Load File" << "Enter" << "%1/level.lvl" << "" << "%1/level.lvl" << false
+            << "%1/level.lvl";
+        QTest::newRow("load: Enter with a missing file")
+            << "Load File" << "Enter" << fresh << "" << "" << true << prev;
+        QTest::newRow("cancel after typing")
+            << "Load File" << "Cancel" << "%1/level.lvl" << "" << "" << false << prev;
+        QTest::newRow("escape") << "Save File" << "Escape" << fresh << "" << "" << false << prev;
+        QTest::newRow("closed by the window system")
+            << "Save File" << "close" << fresh << "" << "" << false << prev;
+    }
+    void okCancelClose()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, make);
+        QFETCH(QString, expected);
+        QFETCH(bool, messageShown);
+        QFETCH(QString, settingAfter);
+
+        QCOMPARE(vorrin::writeLastEdited(QStringLiteral("previous.lvl")), QSettings::NoError);
+        Module1::DialogCaption = caption;
+        frmFilename dialog;
+        QStringList shown;
+        dialog.showMessage = [&](QWidget *, const QString &text) { shown.append(text); };
+        QCOMPARE(dialog.txtFilename->text(), QStringLiteral("previous.lvl"));
+        QCOMPARE(Module1::ChosenFile, QStringLiteral("previous.lvl"));
+        dialog.show();
+        dialog.txtFilename->setText(inFolder(typed));
+        if (make == QLatin1String("file"))
+            writeFile(inFolder(typed));
+
+        if (action == QLatin1String("OK"))
+            QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        else if (action == QLatin1String("Cancel"))
+            QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+        else if (action == QLatin1String("Enter"))
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        else if (action == QLatin1String("Escape"))
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+        else
+            QVERIFY(dialog.close());
+
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(Module1::ChosenFile, inFolder(expected));
+        QCOMPARE(shown, messageShown ? QStringList{missingFileText} : QStringList{});
+        QCOMPARE(vorrin::readLastEdited(), inFolder(settingAfter));
+    }
+
+    void loadPrefix_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("tested");
+        QTest::newRow("Load File") << "Load File" << true;
+        QTest::newRow("upper case") << "LOAD" << true;
+        QTest::newRow("mixed case") << "lOaD a level" << true;
+        QTest::newRow("no space after") << "Loading" << true;
+        QTest::newRow("too short") << "Loa" << false;
+        QTest::newRow("leading space") << " Load File" << false;
+        QTest::newRow("load later in the caption") << "Save File, then Load in Vorrin2" << false;
+        QTest::newRow("reload") << "Reload" << false;
+    }
+    void loadPrefix()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, tested);
+        Module1::DialogCaption = caption;
+        frmFilename dialog;
+        int messages = 0;
+        dialog.showMessage = [&](QWidget *, const QString &) { ++messages; };
+        dialog.txtFilename->setText(QStringLiteral("missing.lvl"));
+        dialog.cmdOk->click();
+        QCOMPARE(messages, tested ? 1 : 0);
+        QCOMPARE(Module1::ChosenFile, tested ? QString() : QStringLiteral("missing.lvl"));
+    }
+
+    void theMessageIsARealOkBox()
+    {
+        Module1::DialogCaption = QStringLiteral("Load File");
+        frmFilename dialog;
+        dialog.txtFilename->setText(QStringLiteral("missing.lvl"));
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        QMessageBox::StandardButtons buttons;
+        QWidget *owner = nullptr;
+        Answerer<QMessageBox> answerer([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            owner = box->parentWidget();
+            // Until the box is closed the path is not yet given up.
+            QCOMPARE(Module1::ChosenFile, QStringLiteral("missing.lvl"));
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialog.show();
+        dialog.cmdOk->click();
+        QCOMPARE(answerer.seen, 1);
+        QCOMPARE(title, QStringLiteral("vorrin"));
+        QCOMPARE(text, missingFileText);
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(owner, &dialog);
+        QCOMPARE(Module1::ChosenFile, QString());
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void aModalShowingClosedByTheWindowSystemReturnsNothing()
+    {
+        QCOMPARE(vorrin::writeLastEdited(QStringLiteral("previous.lvl")), QSettings::NoError);
+        Answerer<frmFilename> closer([](frmFilename *chooser) { chooser->close(); });
+        frmFilename chooser;
+        QCOMPARE(chooser.exec(), int(QDialog::Rejected));
+        QCOMPARE(Module1::ChosenFile, QString());
+        QCOMPARE(vorrin::readLastEdited(), QStringLiteral("previous.lvl"));
+    }
+
+    void oneShowingConsumesTheCaption()
+    {
+        Module1::DialogCaption = QStringLiteral("Load File");
+        {
+            frmFilename first;
+            QCOMPARE(first.windowTitle(), QStringLiteral("Load File"));
+            QCOMPARE(Module1::DialogCaption, QString());
+        }
+        frmFilename next;
+        QCOMPARE(next.windowTitle(), QStringLiteral("Select File"));
+        // No longer a loading caller: a missing file passes without a message.
+        next.showMessage = [](QWidget *, const QString &) { QFAIL("no message expected"); };
+        next.txtFilename->setText(QStringLiteral("missing.lvl"));
+        next.cmdOk->click();
+        QCOMPARE(Module1::ChosenFile, QStringLiteral("missing.lvl"));
+    }
+
+    void theSettingIsReadBackAtTheNextShowing()
+    {
+        {
+            frmFilename first;
+            QCOMPARE(first.txtFilename->text(), QString());
+            first.cmdOk->click();
+            QCOMPARE(Module1::ChosenFile, QString());
+            QVERIFY(!settingStored());
+        }
+        const QString path = folder + QStringLiteral("/sub/inner.lvl");
+        {
+            frmFilename second;
+            second.txtFilename->setText(path);
+            second.cmdOk->click();
+        }
+        Module1::ChosenFile.clear();
+        frmFilename third;
+        QCOMPARE(Module1::ChosenFile, path);
+        QCOMPARE(third.txtFilename->text(), path);
+    }
+
+    void joinFolderAndName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+#ifdef Q_OS_WIN
+        QTest::newRow("a folder") << "C:\\Levels" << "C:\\Levels\\report.txt";
+        QTest::newRow("a drive's root") << "C:\\" << "C:\\report.txt";
+        QTest::newRow("a network folder") << "\\\\server\\share" << "\\\\server\\share\\report.txt";
+#else
+        QTest::newRow("a folder") << "/home/levels" << "/home/levels/report.txt";
+        QTest::newRow("the root") << "/" << "/report.txt";
+#endif
+    }
+    void joinFolderAndName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(vorrin::joinFolderAndName(folder, QStringLiteral("report.txt")), expected);
+    }
+
+    void fileClickPutsThePathInTheBox()
+    {
+        writeFile(folder + QStringLiteral("/report.txt"));
+        frmFilename dialog;
+        dialog.show();
+        clickFile(dialog, QStringLiteral("report.txt"));
+        QCOMPARE(dialog.txtFilename->text(), native(folder + QStringLiteral("/report.txt")));
+
+        // Moving the selection with the keyboard is a click too.
+        QTest::keyClick(dialog.filFiles, Qt::Key_Up);
+        QCOMPARE(dialog.txtFilename->text(), native(folder + QStringLiteral("/level.lvl")));
+
+        // Enter opens a folder in the folder list and leaves the dialog open.
+        dialog.dirDirs->setCurrentItem(folderItem(dialog.dirDirs, folder + QStringLiteral("/sub")));
+        QTest::keyClick(dialog.dirDirs, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.dirDirs->path(), folder + QStringLiteral("/sub"));
+        QCOMPARE(listed(dialog.filFiles), QStringList{QStringLiteral("inner.lvl")});
+        QCOMPARE(dialog.txtFilename->text(), native(folder + QStringLiteral("/level.lvl")));
+
+        dialog.txtFilename->setText(QStringLiteral("typed over"));
+        clickFile(dialog, QStringLiteral("inner.lvl"));
+        QCOMPARE(dialog.txtFilename->text(), native(folder + QStringLiteral("/sub/inner.lvl")));
+    }
+
+    void fileClickAtTheRoot()
+    {
+        frmFilename dialog;
+        dialog.show();
+        doubleClickFolder(dialog, QDir::rootPath());
+        QCOMPARE(dialog.dirDirs->path(), QDir::rootPath());
+        if (dialog.filFiles->count() == 0)
+            QSKIP("the root folder holds no file to click");
+        const QString name = dialog.filFiles->item(0)->text();
+        clickFile(dialog, name);
+        QCOMPARE(dialog.txtFilename->text(), native(QDir::rootPath()) + name);
+    }
+
+    void doubleClick_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("removedFirst");
+        QTest::addColumn<bool>("returned");
+        QTest::newRow("load") << "Load File" << false << true;
+        QTest::newRow("load a file gone since listing") << "Load File" << true << false;
+        QTest::newRow("save over a file gone since listing") << "Save File" << true << true;
+    }
+    void doubleClick()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, removedFirst);
+        QFETCH(bool, returned);
+        const QString path = native(folder + QStringLiteral("/level.lvl"));
+        Module1::DialogCaption = caption;
+        frmFilename dialog;
+        int messages = 0;
+        dialog.showMessage = [&](QWidget *, const QString &) { ++messages; };
+        dialog.show();
+        if (removedFirst)
+            QVERIFY(QFile::remove(path));
+        clickFile(dialog, QStringLiteral("level.lvl"), true);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(Module1::ChosenFile, returned ? path : QString());
+        QCOMPARE(messages, returned ? 0 : 1);
+        QCOMPARE(vorrin::readLastEdited(), returned ? path : QString());
+    }
+
+    void defaultPathOpensTheProgramFolder()
+    {
+        const QString programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+        frmFilename dialog;
+        dialog.show();
+        dialog.txtFilename->setText(QStringLiteral("kept.lvl"));
+        QVERIFY(!folder.startsWith(programFolder));
+        QTest::mouseClick(dialog.cmdDefault, Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.dirDirs->path(), programFolder);
+        QVERIFY(listed(dialog.filFiles)
+                    .contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        QCOMPARE(dialog.drvDrives->currentData().toString(),
+                 QStorageInfo(programFolder).rootPath());
+        QCOMPARE(dialog.txtFilename->text(), QStringLiteral("kept.lvl"));
+    }
+
+    void anUnreadableFolderLeavesTheListsWhereTheyWere()
+    {
+        const QString gone = folder + QStringLiteral("/gone");
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
+        frmFilename dialog;
+        dialog.show();
+        QVERIFY(QDir(gone).removeRecursively());
+        doubleClickFolder(dialog, gone);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.lblInfo->text(),
+                 QStringLiteral("Can't read the folder %1.").arg(native(gone)));
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        QCOMPARE(listed(dialog.filFiles), QStringList{QStringLiteral("level.lvl")});
+
+        doubleClickFolder(dialog, folder + QStringLiteral("/sub"));
+        QCOMPARE(dialog.lblInfo->text(), infoText);
+        QCOMPARE(listed(dialog.filFiles), QStringList{QStringLiteral("inner.lvl")});
+    }
+
+    void aCurrentFolderThatIsGoneOpensElsewhere()
+    {
+        const QString gone = folder + QStringLiteral("/gone");
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
+        QVERIFY(QDir::setCurrent(gone));
+        QVERIFY(QDir(gone).removeRecursively());
+        frmFilename dialog;
+        QVERIFY(dialog.lblInfo->text().startsWith(QStringLiteral("Can't read the folder")));
+        QVERIFY(!dialog.dirDirs->path().isEmpty());
+        QVERIFY(QFileInfo(dialog.dirDirs->path()).isDir());
+        dialog.txtFilename->setText(QStringLiteral("still.lvl"));
+        dialog.cmdOk->click();
+        QCOMPARE(Module1::ChosenFile, QStringLiteral("still.lvl"));
+    }
+};
+
+QTEST_MAIN(ChooserTest)
+#include "tst_chooser.moc"

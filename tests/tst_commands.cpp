@@ -1,0 +1,389 @@
+// Save, Load and Test Level, driven through a scripted desktop against real files.
+
+#include "cellgrid.h"
+#include "editorfixture.h"
+#include "nibtable.h"
+#include "picturebox.h"
+#include "scripteddesktop.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vorrin;
+
+static const auto title = QStringLiteral("Vorrin Tarvo");
+static const auto saveAdvice = QStringLiteral(
+    "File not saved.  Check that the file you specified doesn't already exist, or that if it "
+    "does, it isn't already open or is read-only.  A full path must be specified, for "
+    "example C:\\LVL.TXT");
+static const auto loadAdvice = QStringLiteral(
+    "File not loaded.  Check that the file exists and is of the correct size and length.  "
+    "A full path must be specified, for example C:\\LVL.TXT");
+static const auto loadQuestionText =
+    QStringLiteral("Are you sure you want to load a file without saving this level?");
+
+static Message failureBox(const QString &failure, const QString &advice)
+{
+    return {QString(), failure + QStringLiteral("\r\n\r\n") + advice, Message::Icon::None, false};
+}
+
+static Message informationBox(const QString &text)
+{
+    return {title, text, Message::Icon::Information, false};
+}
+
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // Paints a point into cell 21 with the left button, as a designer would.
+    static void paintPoint(Form1 &form, int cell = 21)
+    {
+        QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {},
+                          QPoint((cell % 20) * 32 + 16, (cell / 20) * 32 + 16));
+    }
+
+    static QList<QByteArray> paintedRows()
+    {
+        QList<QByteArray> rows = walledRows();
+        rows[1][1] = 'P';
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { useTemporarySettings(folder); }
+    void init()
+    {
+        Module1::ChosenFile.clear();
+        Module1::DialogCaption.clear();
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(path(name));
+    }
+
+    // Save -----------------------------------------------------------------------------
+
+    void saveWritesTheLevel_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("changed level, new file") << true << false;
+        QTest::newRow("unchanged level still writes") << false << false;
+        QTest::newRow("replaces an existing file without asking") << true << true;
+    }
+    void saveWritesTheLevel()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, existing);
+        const QString target = path(QStringLiteral("saved level.txt"));
+        if (existing)
+            QVERIFY(writeFile(target, "old"));
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        if (changed)
+            paintPoint(form);
+        desktop.chooserResults = {target};
+        form.Savemap->click();
+
+        QCOMPARE(desktop.chooserCaptions, QStringList{QStringLiteral("Save File")});
+        QCOMPARE(readFile(target), levelFileText(changed ? paintedRows() : walledRows()));
+        QCOMPARE(desktop.boxes,
+                 QList<Message>{informationBox(QStringLiteral("File saved as ") + target + ".")});
+        QVERIFY(desktop.questions.isEmpty());
+        QVERIFY(!form.state().levelChanged);
+        QCOMPARE(Module1::ChosenFile, target); // left by the chooser, reused by Test Level
+    }
+
+    void saveCancelled()
+    {
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        desktop.chooserResults = {QString()};
+        form.Savemap->click();
+        QVERIFY(desktop.boxes.isEmpty());
+        QVERIFY(form.state().levelChanged);
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("folder that does not exist") << "missing" << "2: No such file or directory";
+        QTest::newRow("a folder") << "folder" << "21: Is a directory";
+        QTest::newRow("read-only file") << "read-only" << "13: Permission denied";
+    }
+    void saveFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, failure);
+        QString target;
+        if (kind == QLatin1String("missing"))
+            target = path(QStringLiteral("nowhere/level.txt"));
+        else if (kind == QLatin1String("folder"))
+            target = folder.path();
+        else {
+            target = path(QStringLiteral("locked.txt"));
+            QVERIFY(writeFile(target, "kept"));
+            QFile::setPermissions(target, QFileDevice::ReadOwner);
+        }
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        desktop.chooserResults = {target};
+        form.Savemap->click();
+        QCOMPARE(desktop.boxes, QList<Message>{failureBox(failure, saveAdvice)});
+        QVERIFY(form.state().levelChanged);
+        QCOMPARE(Module1::ChosenFile, target);
+        if (kind == QLatin1String("read-only"))
+            QCOMPARE(readFile(target), QByteArray("kept"));
+    }
+
+    // Load -----------------------------------------------------------------------------
+
+    void loadQuestion_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("unchanged: no question") << false << QList<bool>{} << true;
+        QTest::newRow("changed, Yes") << true << QList<bool>{true} << true;
+        QTest::newRow("changed, No: no chooser") << true << QList<bool>{false} << false;
+    }
+    void loadQuestion()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, read);
+        QList<QByteArray> fileRows = walledRows();
+        fileRows[5] = "WGGGGGGGGGGGGGGGGGGW";
+        const QString source = path(QStringLiteral("load me.txt"));
+        QVERIFY(writeFile(source, levelFileText(fileRows)));
+
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        if (changed)
+            paintPoint(form);
+        desktop.answers = answers;
+        desktop.chooserResults = {source};
+        form.cmdLoad->click();
+
+        if (changed) {
+            const Message expected{title, loadQuestionText, Message::Icon::Question, true};
+            QCOMPARE(desktop.questions, QList<Message>{expected});
+        } else {
+            QVERIFY(desktop.questions.isEmpty());
+        }
+        QCOMPARE(desktop.chooserCaptions,
+                 read ? QStringList{QStringLiteral("Load File")} : QStringList());
+        QCOMPARE(rowsOf(form.level()), read ? fileRows : paintedRows());
+        QCOMPARE(form.state().levelChanged, changed); // Load leaves it as it was
+        QVERIFY(desktop.boxes.isEmpty());
+    }
+
+    void loadOverTheGridAndDisableUndo()
+    {
+        QList<QByteArray> fileRows = walledRows();
+        for (QByteArray &row : fileRows)
+            row.fill('D');
+        const QString source = path(QStringLiteral("ten rows.txt"));
+        QVERIFY(writeFile(source, levelFileText(fileRows.mid(0, 10))));
+
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
+        form.cmdFillBlanks->click();
+        QVERIFY(form.cmdUndo->isEnabled());
+        const QList<QByteArray> filled = rowsOf(form.level());
+        const auto record = form.state().fillList;
+        desktop.chooserResults = {source};
+        form.cmdLoad->click();
+
+        QCOMPARE(rowsOf(form.level()), fileRows.mid(0, 10) + filled.mid(10));
+        QVERIFY(!form.cmdUndo->isEnabled());
+        QCOMPARE(form.state().fillList, record);
+        QCOMPARE(form.state().selectedNib, 'P');
+    }
+
+    void loadCancelledOrFailing_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QList<Message>>("boxes");
+        QTest::newRow("cancelled") << QString() << QList<Message>{};
+        const QString gone = folder.filePath(QStringLiteral("removed meanwhile.txt"));
+        QTest::newRow("file gone after the chooser")
+            << gone << QList<Message>{failureBox(QStringLiteral("2: No such file or directory"),
+                                                 loadAdvice)};
+        QTest::newRow("a folder")
+            << folder.path()
+            << QList<Message>{failureBox(QStringLiteral("21: Is a directory"), loadAdvice)};
+    }
+    void loadCancelledOrFailing()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QList<Message>, boxes);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
+        form.cmdFillBlanks->click();
+        const QByteArray before = LevelText(form.level());
+        desktop.chooserResults = {chosen};
+        form.cmdLoad->click();
+        QCOMPARE(desktop.boxes, boxes);
+        QCOMPARE(LevelText(form.level()), before);
+        QVERIFY(form.cmdUndo->isEnabled());
+        QVERIFY(form.state().levelChanged);
+    }
+
+    // Test Level -------------------------------------------------------------------------
+
+    // Unchanged level and no file chosen (never, or the chooser was last cancelled).
+    void testLevelWithoutAFileDoesNothing()
+    {
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        form.cmdtestlevel->click();
+        QVERIFY(desktop.chooserCaptions.isEmpty());
+        QVERIFY(desktop.boxes.isEmpty());
+        QVERIFY(desktop.gameStarts.isEmpty());
+    }
+
+    void testLevelOfAChangedLevel_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("file chosen") << "chosen level.txt" << true;
+        QTest::newRow("chooser cancelled") << "" << false;
+    }
+    void testLevelOfAChangedLevel()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, started);
+        const QString target = chosen.isEmpty() ? QString() : path(chosen);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        desktop.chooserResults = {target};
+        form.cmdtestlevel->click();
+
+        QCOMPARE(desktop.chooserCaptions,
+                 QStringList{QStringLiteral("Save File, then Load in Vorrin2")});
+        if (started) {
+            QCOMPARE(readFile(target), levelFileText(paintedRows()));
+            QCOMPARE(desktop.boxes, QList<Message>{informationBox(
+                                        QStringLiteral("File saved as ") + target
+                                        + QStringLiteral(".  Click OK to run level."))});
+            QCOMPARE(desktop.gameStarts, QStringList{target});
+        } else {
+            QVERIFY(desktop.boxes.isEmpty());
+            QVERIFY(desktop.gameStarts.isEmpty());
+        }
+        QCOMPARE(form.state().levelChanged, !started);
+    }
+
+    void testLevelRewritesTheLastSavedFile()
+    {
+        const QString target = path(QStringLiteral("level.txt"));
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        desktop.chooserResults = {target};
+        form.Savemap->click();
+        desktop.boxes.clear();
+
+        form.cmdtestlevel->click();
+        QVERIFY(desktop.chooserCaptions.size() == 1); // only Save's
+        QVERIFY(desktop.boxes.isEmpty());
+        QCOMPARE(desktop.gameStarts, QStringList{target});
+        QCOMPARE(readFile(target), levelFileText(paintedRows()));
+    }
+
+    // The last chosen file is rewritten without asking only where nothing else is lost.
+    void testLevelOfAnUnchangedLevelProtectsOtherFiles_data()
+    {
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("file holds this level") << levelFileText(walledRows()) << false << false;
+        QTest::newRow("file is missing") << QByteArray() << true << false;
+        QTest::newRow("file holds notes") << QByteArray("my notes\r\n") << false << true;
+        QTest::newRow("file holds another level")
+            << levelFileText(paintedRows()) << false << true;
+        QTest::newRow("file holds this level after a title line")
+            << "Title\r\n" + levelFileText(walledRows()) << false << true;
+    }
+    void testLevelOfAnUnchangedLevelProtectsOtherFiles()
+    {
+        QFETCH(QByteArray, onDisk);
+        QFETCH(bool, missing);
+        QFETCH(bool, asks);
+        const QString target = path(QStringLiteral("picked for load.txt"));
+        if (!missing)
+            QVERIFY(writeFile(target, onDisk));
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        Module1::ChosenFile = target; // as a Load through the chooser leaves it
+        desktop.chooserResults = {QString()};
+        form.cmdtestlevel->click();
+
+        if (asks) {
+            QCOMPARE(desktop.chooserCaptions.size(), 1);
+            QCOMPARE(readFile(target), onDisk);
+            QVERIFY(desktop.gameStarts.isEmpty());
+        } else {
+            QVERIFY(desktop.chooserCaptions.isEmpty());
+            QCOMPARE(readFile(target), levelFileText(walledRows()));
+            QCOMPARE(desktop.gameStarts, QStringList{target});
+            QVERIFY(desktop.boxes.isEmpty());
+        }
+    }
+
+    void testLevelFailures_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("gameMissing");
+        QTest::addColumn<QList<Message>>("boxes");
+        QTest::addColumn<bool>("written");
+        const QString good = folder.filePath(QStringLiteral("good.txt"));
+        QTest::newRow("game missing: file written, then the failure")
+            << good << true
+            << QList<Message>{informationBox(QStringLiteral("File saved as ") + good
+                                             + QStringLiteral(".  Click OK to run level.")),
+                              failureBox(QStringLiteral("2: No such file or directory"),
+                                         saveAdvice)}
+            << true;
+        QTest::newRow("write fails: no game")
+            << folder.filePath(QStringLiteral("nowhere/level.txt")) << false
+            << QList<Message>{failureBox(QStringLiteral("2: No such file or directory"),
+                                         saveAdvice)}
+            << false;
+    }
+    void testLevelFailures()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, gameMissing);
+        QFETCH(QList<Message>, boxes);
+        QFETCH(bool, written);
+        ScriptedDesktop desktop;
+        if (gameMissing)
+            desktop.gameFailure = Failure::fromErrno(ENOENT);
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        desktop.chooserResults = {chosen};
+        form.cmdtestlevel->click();
+        QCOMPARE(desktop.boxes, boxes);
+        QCOMPARE(QFile::exists(chosen), written);
+        QCOMPARE(desktop.gameStarts.size(), gameMissing ? 1 : 0);
+        QVERIFY(form.state().levelChanged);
+        QCOMPARE(Module1::ChosenFile, chosen);
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
