@@ -88,18 +88,19 @@ static void clickFile(frmFilename &dialog, const QString &name, bool twice = fal
     const QList<QListWidgetItem *> found = dialog.filFiles->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
     const QPoint at = dialog.filFiles->visualItemRect(found.first()).center();
+    // A widget's double click event comes after the press and release of the first click.
+    QTest::mouseClick(dialog.filFiles->viewport(), Qt::LeftButton, {}, at);
     if (twice)
         QTest::mouseDClick(dialog.filFiles->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(dialog.filFiles->viewport(), Qt::LeftButton, {}, at);
 }
 
 static void doubleClickFolder(frmFilename &dialog, const QString &path)
 {
     QTreeWidgetItem *item = folderItem(dialog.dirDirs, path);
     QVERIFY2(item, qPrintable(path));
-    QTest::mouseDClick(dialog.dirDirs->viewport(), Qt::LeftButton, {},
-                       dialog.dirDirs->visualItemRect(item).center());
+    const QPoint at = dialog.dirDirs->visualItemRect(item).center();
+    QTest::mouseClick(dialog.dirDirs->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(dialog.dirDirs->viewport(), Qt::LeftButton, {}, at);
 }
 
 class ChooserTest : public QObject
@@ -307,6 +308,8 @@ private slots:
         dialog.txtFilename->setText(inFolder(typed));
         if (make == QLatin1String("file"))
             writeFile(inFolder(typed));
+        if (typed.contains(QChar(0)))
+            QTest::ignoreMessage(QtWarningMsg, "Broken filename passed to function");
 
         if (action == QLatin1String("OK"))
             QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
