@@ -1,9 +1,212 @@
 #include "frmfilename.h"
 
+#include "choosablefile.h"
+#include "chooserlayout.h"
+#include "folderlist.h"
 #include "module1.h"
+#include "nibart.h"
+#include "okmessage.h"
+#include "volumes.h"
 
-frmFilename::frmFilename(QWidget *parent) : QDialog(parent)
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QWindow>
+
+namespace layout = vorrin::chooserLayout;
+
+static const auto defaultCaption = QStringLiteral("Select File");
+static const auto infoText = QStringLiteral("Select a file, or enter one in the box below:");
+static const auto missingFileText = QStringLiteral("Can't find the file you selected/entered.");
+static const auto unreadableText = QStringLiteral("Can't read the folder %1.");
+
+template<typename Control>
+static Control *place(Control *control, const char *name, const QRect &where)
 {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(where);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    control->setFont(font);
+    return control;
+}
+
+frmFilename::frmFilename(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      showMessage(vorrin::showOkMessage)
+{
+    setObjectName(QStringLiteral("frmFilename"));
+    setWindowTitle(defaultCaption);
+    setWindowIcon(vorrin::chooserIcon());
+    setFixedSize(layout::clientSize);
+    buildLayout();
+
+    connect(drvDrives, &QComboBox::currentIndexChanged, this, &frmFilename::driveChange);
+    connect(dirDirs, &vorrin::FolderList::folderChanged, this, &frmFilename::folderChange);
+    connect(dirDirs, &vorrin::FolderList::folderRefused, this, &frmFilename::sayUnreadable);
+    // A click on the entry already selected counts as a click too.
+    connect(filFiles, &QListWidget::itemSelectionChanged, this, &frmFilename::fileClick);
+    connect(filFiles, &QListWidget::itemClicked, this, &frmFilename::fileClick);
+    connect(filFiles, &QListWidget::itemDoubleClicked, this, &frmFilename::fileDoubleClick);
+    connect(cmdDefault, &QPushButton::clicked, this, &frmFilename::defaultPath);
+    connect(cmdOk, &QPushButton::clicked, this, &frmFilename::ok);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmFilename::reject);
+
+    windowLoad();
+}
+
+void frmFilename::buildLayout()
+{
+    lblInfo = place(new QLabel(infoText, this), "lblInfo", layout::lblInfo);
+    Label1 = place(new QLabel(QStringLiteral("Filename:"), this), "Label1", layout::Label1);
+
+    drvDrives = place(new QComboBox(this), "drvDrives", layout::drvDrives);
+    {
+        const QSignalBlocker quiet(drvDrives);
+        for (const vorrin::Volume &volume : vorrin::volumes())
+            drvDrives->addItem(volume.label, volume.root);
+    }
+    filFiles = place(new QListWidget(this), "filFiles", layout::filFiles);
+    dirDirs = place(new vorrin::FolderList(this), "dirDirs", layout::dirDirs);
+    cmdDefault = place(new QPushButton(QStringLiteral("Default Path"), this), "cmdDefault",
+                       layout::cmdDefault);
+    cmdCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel",
+                      layout::cmdCancel);
+    cmdOk = place(new QPushButton(QStringLiteral("OK"), this), "cmdOk", layout::cmdOk);
+    cmdOk->setDefault(true);
+    txtFilename = place(new QLineEdit(this), "txtFilename", layout::txtFilename);
+
+    setTabOrder(drvDrives, filFiles);
+    setTabOrder(filFiles, dirDirs);
+    setTabOrder(dirDirs, cmdDefault);
+    setTabOrder(cmdDefault, cmdCancel);
+    setTabOrder(cmdCancel, cmdOk);
+    setTabOrder(cmdOk, txtFilename);
+    drvDrives->setFocus();
+}
+
+void frmFilename::windowLoad()
+{
+    // The lists open on the process's current folder; if that cannot be read, on the
+    // nearest ancestor that can, and at worst on the root.
+    const QString current = QDir::currentPath();
+    QString folder = current.isEmpty() ? QDir::rootPath() : current;
+    while (!dirDirs->setPath(folder)) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+    if (folder != current)
+        sayUnreadable(current.isEmpty() ? QStringLiteral(".") : current);
+
+    Module1::ChosenFile = vorrin::readLastEdited();
+    if (!Module1::DialogCaption.isEmpty()) {
+        setWindowTitle(Module1::DialogCaption);
+        Module1::DialogCaption.clear();
+    }
+    txtFilename->setText(Module1::ChosenFile);
+}
+
+void frmFilename::driveChange()
+{
+    const QString root = drvDrives->currentData().toString();
+    if (!openFolder(vorrin::currentFolderOn(root)))
+        showDriveOf(dirDirs->path());
+}
+
+void frmFilename::folderChange()
+{
+    filFiles->clear();
+    filFiles->addItems(vorrin::choosableFiles(dirDirs->path()));
+    showDriveOf(dirDirs->path());
+    lblInfo->setText(infoText);
+}
+
+void frmFilename::fileClick()
+{
+    const QListWidgetItem *file = filFiles->currentItem();
+    if (!file || !file->isSelected())
+        return;
+    txtFilename->setText(vorrin::joinFolderAndName(QDir::toNativeSeparators(dirDirs->path()),
+                                                   file->text()));
+}
+
+void frmFilename::fileDoubleClick()
+{
+    fileClick();
+    ok();
+}
+
+void frmFilename::defaultPath()
+{
+    // The drive list follows the folder list, so it lands on the program's drive, and a
+    // program on a network path leaves it where it was.
+    openFolder(QCoreApplication::applicationDirPath());
+}
+
+void frmFilename::ok()
+{
+    Module1::ChosenFile = txtFilename->text();
+    const bool loading = windowTitle().left(4).toUpper() == QLatin1String("LOAD");
+    if (loading && !vorrin::choosableFileExists(Module1::ChosenFile)) {
+        showMessage(this, missingFileText);
+        Module1::ChosenFile.clear();
+    }
+    if (!Module1::ChosenFile.isEmpty())
+        vorrin::writeLastEdited(Module1::ChosenFile);
+    accept();
+}
+
+void frmFilename::reject()
+{
+    // The path Window load put into ChosenFile was never confirmed: closing without OK
+    // must not hand it to Save, Load or Test Level.
     Module1::ChosenFile.clear();
-    Module1::DialogCaption.clear();
+    QDialog::reject();
+}
+
+void frmFilename::showEvent(QShowEvent *event)
+{
+    // Placed where the window system puts new windows: QDialog's own showEvent would
+    // centre it. Owned by the active window, it stays out of the task bar.
+    QWidget::showEvent(event);
+    QWindow *window = windowHandle();
+    const QWidget *active = QApplication::activeWindow();
+    if (!parentWidget() && window && !window->transientParent() && active && active != this)
+        window->setTransientParent(active->windowHandle());
+}
+
+bool frmFilename::openFolder(const QString &folder)
+{
+    if (dirDirs->setPath(folder))
+        return true;
+    sayUnreadable(folder);
+    return false;
+}
+
+void frmFilename::sayUnreadable(const QString &folder)
+{
+    const QString shown = lblInfo->fontMetrics().elidedText(
+        QDir::toNativeSeparators(folder), Qt::ElideMiddle,
+        lblInfo->width() - lblInfo->fontMetrics().horizontalAdvance(unreadableText.arg(QString())));
+    lblInfo->setText(unreadableText.arg(shown));
+}
+
+void frmFilename::showDriveOf(const QString &folder)
+{
+    const int index = drvDrives->findData(vorrin::volumeRootOf(folder));
+    if (index < 0)
+        return;
+    const QSignalBlocker quiet(drvDrives);
+    drvDrives->setCurrentIndex(index);
 }

@@ -1,11 +1,58 @@
 #pragma once
 // The file chooser: a small modal dialog that returns one file path in Module1::ChosenFile.
+// Each showing is a new frmFilename; the constructor runs the window load.
 
 #include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vorrin {
+class FolderList;
+}
 
 class frmFilename : public QDialog
 {
     Q_OBJECT
 public:
     explicit frmFilename(QWidget *parent = nullptr);
+
+    // Shows the OK-only box of a missing file; a real QMessageBox unless a test puts its own.
+    std::function<void(QWidget *parent, const QString &text)> showMessage;
+
+    // The controls, named as the dialog names them (also their object names).
+    QLabel *lblInfo;
+    QComboBox *drvDrives;
+    vorrin::FolderList *dirDirs;
+    QListWidget *filFiles;
+    QLabel *Label1;
+    QLineEdit *txtFilename;
+    QPushButton *cmdDefault;
+    QPushButton *cmdOk;
+    QPushButton *cmdCancel;
+
+    // Cancel, Escape and the title bar's close button all end here.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildLayout();
+    void windowLoad();
+    void driveChange();
+    void folderChange();
+    void fileClick();
+    void fileDoubleClick();
+    void defaultPath();
+    void ok();
+
+    bool openFolder(const QString &folder);
+    void sayUnreadable(const QString &folder);
+    void showDriveOf(const QString &folder);
 };

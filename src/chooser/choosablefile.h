@@ -1,0 +1,22 @@
+#pragma once
+// Which files the chooser offers and accepts for loading, and how it writes a file's path.
+
+#include <QString>
+#include <QStringList>
+
+class QFileInfo;
+
+namespace vorrin {
+
+// A plain file, not hidden and not a system file. On Linux a name that starts with a dot
+// is hidden, and FIFOs, sockets, devices and broken links count as system files.
+bool isChoosableFile(const QFileInfo &file);
+// The existence test of a loading caller: an empty path, a path that cannot be looked up
+// and anything but a choosable file count as missing.
+bool choosableFileExists(const QString &path);
+// The choosable files of a folder, by name, ignoring case.
+QStringList choosableFiles(const QString &folder);
+// `folder` in native separators; a root folder already ends in the separator.
+QString joinFolderAndName(const QString &folder, const QString &name);
+
+} // namespace vorrin
