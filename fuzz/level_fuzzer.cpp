@@ -1,0 +1,146 @@
+// libFuzzer target for reading a level: any bytes, read from a real file with ReadLevel over
+// the walled level and, in pieces, through LevelReader. Aborts when the grid holds anything
+// but the file's usable lines over the walled level, when LevelText is not 330 bytes, or
+// when reading LevelText back gives another grid.
+
+#include "levelgrid.h"
+#include "leveltext.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace vorrin;
+
+namespace {
+
+[[noreturn]] void violation(const char *what)
+{
+    std::fprintf(stderr, "level_fuzzer: %s\n", what);
+    std::abort();
+}
+
+// The usable lines as the file format defines them, worked out here independently: a line
+// ends at CR, a LF right after a CR belongs to the line end, any other LF is a character,
+// and only lines of exactly 20 bytes count.
+QList<QByteArray> usableLines(const uint8_t *data, size_t size)
+{
+    QList<QByteArray> lines;
+    QByteArray line;
+    bool afterCarriageReturn = false;
+    const auto endLine = [&] {
+        if (line.size() == 20)
+            lines.append(line);
+        line.clear();
+    };
+    for (size_t i = 0; i < size; ++i) {
+        const char c = char(data[i]);
+        if (c == '\r') {
+            endLine();
+            afterCarriageReturn = true;
+            continue;
+        }
+        const bool skip = c == '\n' && afterCarriageReturn;
+        afterCarriageReturn = false;
+        if (!skip && line.size() <= 20) // longer lines are unusable however long
+            line.append(c);
+    }
+    if (!line.isEmpty())
+        endLine();
+    return lines;
+}
+
+const QString &scratchFile()
+{
+    // Per process: with -jobs each worker has its own file. /dev/shm keeps the writes off disk.
+    static const QString path = QStringLiteral("%1/vorrin-fuzz-%2.txt")
+                                    .arg(access("/dev/shm", W_OK) == 0 ? QStringLiteral("/dev/shm")
+                                                                       : QStringLiteral("/tmp"))
+                                    .arg(getpid());
+    return path;
+}
+
+void writeScratch(const uint8_t *data, size_t size)
+{
+    const QByteArray name = scratchFile().toLocal8Bit();
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        violation("cannot write the scratch file");
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            violation("cannot write the scratch file");
+        data += n;
+        size -= size_t(n);
+    }
+    ::close(fd);
+}
+
+void removeScratch()
+{
+    ::unlink(scratchFile().toLocal8Bit().constData());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    std::atexit(removeScratch);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    LevelGrid walled;
+    walled.ResetLevel();
+
+    writeScratch(data, size);
+    LevelGrid fromFile;
+    fromFile.ResetLevel();
+    if (ReadLevel(scratchFile(), fromFile))
+        violation("ReadLevel failed on a plain file");
+
+    // The same bytes in pieces whose size the input picks: where a chunk ends must not matter.
+    LevelGrid fromPieces;
+    fromPieces.ResetLevel();
+    LevelReader reader(fromPieces);
+    const size_t piece = size ? 1 + data[0] % 23 : 1;
+    for (size_t at = 0; at < size; at += piece)
+        reader.add(reinterpret_cast<const char *>(data) + at, qsizetype(std::min(piece, size - at)));
+    reader.finish();
+
+    const QList<QByteArray> lines = usableLines(data, size);
+    for (int cell = 0; cell < cellCount; ++cell) {
+        const int row = cell / gridColumns;
+        const char expected = row < lines.size() ? lines[row][cell % gridColumns] : walled.code(cell);
+        if (fromFile.code(cell) != expected)
+            violation("a cell holds a byte that is neither from a usable line nor the walled level");
+        if (fromPieces.code(cell) != expected)
+            violation("reading in pieces gave another grid");
+    }
+
+    const QByteArray text = LevelText(fromFile);
+    if (text.size() != levelTextSize)
+        violation("LevelText is not 330 bytes");
+
+    // Back again, over a grid that holds something else in every cell. In memory: the file
+    // path has been taken once per input already, and a second file would halve the speed.
+    LevelGrid again;
+    for (int cell = 0; cell < cellCount; ++cell)
+        again.SetNib(fromFile.code(cell) == 'P' ? 'E' : 'P', cell);
+    LevelReader back(again);
+    back.add(text.constData(), text.size());
+    back.finish();
+    for (int cell = 0; cell < cellCount; ++cell) {
+        if (again.code(cell) != fromFile.code(cell))
+            violation("reading LevelText back gave another grid");
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the level reading fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) outside the
+# normal build, and runs it on the seed corpus. ./fuzz/run.sh [libFuzzer flags], for example
+# ./fuzz/run.sh -runs=10000000 -jobs=2 -workers=2
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(clang libclang-rt-14-dev qt6-base-dev pkg-config)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+out=${FUZZ_DIR:-build-fuzz}
+mkdir -p "$out/corpus" "$out/artifacts"
+# Only the reading code, instrumented; Qt itself is used as installed.
+sources=(fuzz/level_fuzzer.cpp src/files/leveltext.cpp src/files/plainfile.cpp
+         src/files/failure.cpp src/model/levelgrid.cpp)
+if [ ! -x "$out/level_fuzzer" ] || [ -n "$(find "${sources[@]}" src/files/*.h src/model/*.h -newer "$out/level_fuzzer")" ]; then
+    echo "Building $out/level_fuzzer"
+    # shellcheck disable=SC2046
+    clang++ -std=c++20 -O1 -g -fPIC -Wall -Wextra \
+        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
+        -Isrc/files -Isrc/model $(pkg-config --cflags Qt6Core) \
+        "${sources[@]}" $(pkg-config --libs Qt6Core) -o "$out/level_fuzzer"
+fi
+# New finds go to the build folder's corpus; the seeds in fuzz/corpus stay as committed.
+exec "$out/level_fuzzer" -artifact_prefix="$out/artifacts/" "$out/corpus" fuzz/corpus "$@"
