@@ -2,7 +2,7 @@
 # configures and builds into build/. Sourced, not run.
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          fonts-dejavu-core fonts-wine)
+          fonts-dejavu-core fonts-wine desktop-file-utils appstream dpkg-dev file)
 
 missing=()
 for package in "${packages[@]}"; do
