@@ -162,7 +162,8 @@ static Report reportOf(const QString &path, const LevelScan &scan)
             details.append(QStringLiteral(
                 "cause: the lines end in a line feed alone, as most Linux editors write them, so "
                 "the editor reads the whole file as one line; save it with carriage return and "
-                "line feed line ends (unix2dos does that)"));
+                "line feed line ends (unix2dos, from the dos2unix package, does "
+                "that)"));
         else
             details.append(QStringLiteral("cause: %1 no carriage return before %2, and the editor "
                                           "ends no line there: the lines around %3 run together")
