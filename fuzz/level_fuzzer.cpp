@@ -1,7 +1,7 @@
-// libFuzzer target for reading a level: any bytes, read from a real file with ReadLevel over
-// the walled level and, in pieces, through LevelReader. Aborts when the grid holds anything
-// but the file's usable lines over the walled level, when LevelText is not 330 bytes, or
-// when reading LevelText back gives another grid.
+// libFuzzer target for reading a level: any bytes, read over the walled level with ReadLevel
+// from a real file (or whole, from memory) and, in pieces, through LevelReader. Aborts when
+// the grid holds anything but the file's usable lines over the walled level, when LevelText
+// is not 330 bytes, or when reading LevelText back gives another grid.
 
 #include "levelgrid.h"
 #include "leveltext.h"
@@ -88,6 +88,17 @@ void removeScratch()
     ::unlink(scratchFile().toLocal8Bit().constData());
 }
 
+// Grids made once and copied: SetNib's table search is most of an execution otherwise.
+const LevelGrid &walledLevel()
+{
+    static const LevelGrid walled = [] {
+        LevelGrid grid;
+        grid.ResetLevel();
+        return grid;
+    }();
+    return walled;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -98,18 +109,25 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    LevelGrid walled;
-    walled.ResetLevel();
+    const LevelGrid &walled = walledLevel();
 
-    writeScratch(data, size);
-    LevelGrid fromFile;
-    fromFile.ResetLevel();
-    if (ReadLevel(scratchFile(), fromFile))
-        violation("ReadLevel failed on a plain file");
+    // The real file path costs most of an execution in system calls, so it takes the first
+    // input (a reproduced crash is always the first) and every 16th; the rest are read from
+    // memory in one piece, as ReadLevel hands a small file over.
+    static unsigned executions = 0;
+    LevelGrid fromFile = walled;
+    if (executions++ % 16 == 0) {
+        writeScratch(data, size);
+        if (ReadLevel(scratchFile(), fromFile))
+            violation("ReadLevel failed on a plain file");
+    } else {
+        LevelReader whole(fromFile);
+        whole.add(reinterpret_cast<const char *>(data), qsizetype(size));
+        whole.finish();
+    }
 
     // The same bytes in pieces whose size the input picks: where a chunk ends must not matter.
-    LevelGrid fromPieces;
-    fromPieces.ResetLevel();
+    LevelGrid fromPieces = walled;
     LevelReader reader(fromPieces);
     const size_t piece = size ? 1 + data[0] % 23 : 1;
     for (size_t at = 0; at < size; at += piece)
@@ -132,9 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Back again, over a grid that holds something else in every cell. In memory: the file
     // path has been taken once per input already, and a second file would halve the speed.
-    LevelGrid again;
-    for (int cell = 0; cell < cellCount; ++cell)
-        again.SetNib(fromFile.code(cell) == 'P' ? 'E' : 'P', cell);
+    LevelGrid again = walled;
+    for (int cell = 0; cell < cellCount; ++cell) {
+        if (again.code(cell) == fromFile.code(cell))
+            again.SetNib(fromFile.code(cell) == 'P' ? 'E' : 'P', cell);
+    }
     LevelReader back(again);
     back.add(text.constData(), text.size());
     back.finish();

@@ -21,16 +21,16 @@ fi
 
 out=${FUZZ_DIR:-build-fuzz}
 mkdir -p "$out/corpus" "$out/artifacts"
-# Only the reading code, instrumented; Qt itself is used as installed.
-sources=(fuzz/level_fuzzer.cpp src/files/leveltext.cpp src/files/plainfile.cpp
-         src/files/failure.cpp src/model/levelgrid.cpp)
-if [ ! -x "$out/level_fuzzer" ] || [ -n "$(find "${sources[@]}" src/files/*.h src/model/*.h -newer "$out/level_fuzzer")" ]; then
+# The reading code with coverage; the grid with the sanitizers only, since guiding mutations
+# by SetNib's table search would only slow every execution down. Qt is used as installed.
+sources=(fuzz/level_fuzzer.cpp src/files/leveltext.cpp src/files/plainfile.cpp src/files/failure.cpp)
+flags=(-std=c++20 -O2 -g -Wall -Wextra -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+       -Isrc/files -Isrc/model $(pkg-config --cflags Qt6Core))
+if [ ! -x "$out/level_fuzzer" ] || [ -n "$(find "${sources[@]}" src/model/levelgrid.cpp src/files/*.h src/model/*.h -newer "$out/level_fuzzer")" ]; then
     echo "Building $out/level_fuzzer"
-    # shellcheck disable=SC2046
-    clang++ -std=c++20 -O1 -g -fPIC -Wall -Wextra \
-        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
-        -Isrc/files -Isrc/model $(pkg-config --cflags Qt6Core) \
-        "${sources[@]}" $(pkg-config --libs Qt6Core) -o "$out/level_fuzzer"
+    clang++ "${flags[@]}" -fsanitize=address,undefined -c src/model/levelgrid.cpp -o "$out/levelgrid.o"
+    clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined "${sources[@]}" "$out/levelgrid.o" \
+        $(pkg-config --libs Qt6Core) -o "$out/level_fuzzer"
 fi
 # New finds go to the build folder's corpus; the seeds in fuzz/corpus stay as committed.
 exec "$out/level_fuzzer" -artifact_prefix="$out/artifacts/" "$out/corpus" fuzz/corpus "$@"
