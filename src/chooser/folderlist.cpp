@@ -87,6 +87,11 @@ void FolderList::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
 }
 
+void FolderList::drawBranches(QPainter *, const QRect &, const QModelIndex &) const
+{
+    // The folders along the path are always open: no marks to expand or collapse them.
+}
+
 void FolderList::open(QTreeWidgetItem *item)
 {
     if (!item)
