@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-static const QString metainfo =
-    QStringLiteral("share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml");
+static const QString metainfo
+    = QStringLiteral("share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml");
 
 // Runs a program to its end; false when it could not start or failed. Its output is logged.
 static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
@@ -23,7 +23,8 @@ static bool run(const QString &program, const QStringList &arguments, QString *o
     const QString said = QString::fromLocal8Bit(process.readAll());
     if (output)
         *output = said;
-    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ok
+        = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ok)
         qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "said:" << said;
     return ok;
@@ -40,8 +41,8 @@ private slots:
     {
         QVERIFY(prefix.isValid());
         QVERIFY(run(QStringLiteral(CMAKE_COMMAND),
-                    {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
-                     prefix.path()}));
+                    {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
+                     QStringLiteral("--prefix"), prefix.path()}));
     }
 
     void filesAreInPlace_data()
@@ -50,11 +51,13 @@ private slots:
         QTest::addColumn<bool>("executable");
         QTest::newRow("editor") << QStringLiteral("bin/vorrin-tarvo") << true;
         QTest::newRow("level tool") << QStringLiteral("bin/vorrin-level") << true;
-        QTest::newRow("desktop entry") << QStringLiteral("share/applications/vorrin-tarvo.desktop") << false;
+        QTest::newRow("desktop entry")
+            << QStringLiteral("share/applications/vorrin-tarvo.desktop") << false;
         QTest::newRow("metainfo") << metainfo << false;
         for (int size : {16, 32, 64, 128, 256})
             QTest::addRow("icon %d", size)
-                << QStringLiteral("share/icons/hicolor/%1x%1/apps/vorrin-tarvo.png").arg(size) << false;
+                << QStringLiteral("share/icons/hicolor/%1x%1/apps/vorrin-tarvo.png").arg(size)
+                << false;
     }
 
     void filesAreInPlace()
@@ -64,8 +67,8 @@ private slots:
         const QFileInfo file(QDir(prefix.path()).filePath(path));
         QVERIFY2(file.isFile(), qPrintable(path));
         QCOMPARE(file.isExecutable(), executable);
-        const QRegularExpressionMatch size =
-            QRegularExpression(QStringLiteral("/(\\d+)x\\1/")).match(path);
+        const QRegularExpressionMatch size
+            = QRegularExpression(QStringLiteral("/(\\d+)x\\1/")).match(path);
         if (size.hasMatch()) {
             const int side = size.captured(1).toInt();
             QCOMPARE(QImage(file.filePath()).size(), QSize(side, side));
@@ -82,7 +85,8 @@ private slots:
 
     void desktopEntryOpensALevel()
     {
-        QFile entry(QDir(prefix.path()).filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
+        QFile entry(QDir(prefix.path())
+                        .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray text = entry.readAll();
         QVERIFY(text.contains("\nExec=vorrin-tarvo %f\n"));
@@ -91,12 +95,14 @@ private slots:
 
     void desktopEntryValidates()
     {
-        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        const QString validator
+            = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed (Debian package desktop-file-utils)");
         QString output;
         QVERIFY(run(validator,
-                    {QDir(prefix.path()).filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop"))},
+                    {QDir(prefix.path())
+                         .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop"))},
                     &output));
         QCOMPARE(output, QString()); // not even a hint
     }
@@ -107,8 +113,9 @@ private slots:
         if (validator.isEmpty())
             QSKIP("appstreamcli is not installed (Debian package appstream)");
         // --no-net: the test must pass offline.
-        QVERIFY(run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                QDir(prefix.path()).filePath(metainfo)}));
+        QVERIFY(run(validator,
+                    {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                     QDir(prefix.path()).filePath(metainfo)}));
     }
 };
 

@@ -18,39 +18,52 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("words"); // on stdout, or on stderr for exit status 2
 
-        QTest::newRow("complete level") << QStringLiteral("complete.txt") << 0
+        QTest::newRow("complete level")
+            << QStringLiteral("complete.txt") << 0
             << QStringList{QStringLiteral("complete.txt: whole level: all 15 rows filled")};
-        QTest::newRow("10 rows") << QStringLiteral("ten-rows.txt") << 1
+        QTest::newRow("10 rows")
+            << QStringLiteral("ten-rows.txt") << 1
             << QStringList{QStringLiteral("not a whole level: 10 of 15 rows filled"),
                            QStringLiteral("rows 11 to 15 keep what the editor held before")};
-        QTest::newRow("title line") << QStringLiteral("title-line.txt") << 0
+        QTest::newRow("title line")
+            << QStringLiteral("title-line.txt") << 0
             << QStringList{QStringLiteral("whole level"),
                            QStringLiteral("line 1 passed over: 7 characters \"Level 3\"")};
-        QTest::newRow("21-character row") << QStringLiteral("row-21.txt") << 1
+        QTest::newRow("21-character row")
+            << QStringLiteral("row-21.txt") << 1
             << QStringList{QStringLiteral("14 of 15 rows filled"),
                            QStringLiteral("row 15 keeps what the editor held before"),
                            QStringLiteral("line 5 passed over: 21 characters"),
                            QStringLiteral("ends in a blank")};
-        QTest::newRow("line-feed ends") << QStringLiteral("lf-ends.txt") << 1
+        QTest::newRow("line-feed ends")
+            << QStringLiteral("lf-ends.txt") << 1
             << QStringList{QStringLiteral("0 of 15 rows filled"),
                            QStringLiteral("line 1 passed over: 315 characters"),
                            QStringLiteral("line feed alone"),
                            QStringLiteral("whole file as one line")};
-        QTest::newRow("byte-order mark") << QStringLiteral("byte-order-mark.txt") << 1
+        QTest::newRow("one line ending in a line feed alone")
+            << QStringLiteral("lone-line-feed.txt") << 1
+            << QStringList{QStringLiteral("13 of 15 rows filled"),
+                           QStringLiteral("line 8 passed over: 41 characters"),
+                           QStringLiteral("1 lone line feed in the file")};
+        QTest::newRow("byte-order mark")
+            << QStringLiteral("byte-order-mark.txt") << 1
             << QStringList{QStringLiteral("14 of 15 rows filled"),
                            QStringLiteral("line 1 passed over: 23 characters"),
                            QStringLiteral("byte-order mark")};
-        QTest::newRow("unknown codes") << QStringLiteral("unknown-codes.txt") << 1
+        QTest::newRow("unknown codes")
+            << QStringLiteral("unknown-codes.txt") << 1
             << QStringList{QStringLiteral("2 codes outside the nib table"),
                            QStringLiteral("row 3, column 3 (line 3): \"w\" is not a nib code"),
                            QStringLiteral("\"W\"?"),
                            QStringLiteral("row 7, column 19 (line 7): \"7\" is not a nib code")};
         QTest::newRow("empty file") << QStringLiteral("empty.txt") << 1
-            << QStringList{QStringLiteral("the file is empty"),
-                           QStringLiteral("the editor changes nothing")};
+                                    << QStringList{QStringLiteral("the file is empty"),
+                                                   QStringLiteral("the editor changes nothing")};
         QTest::newRow("a folder") << QString() << 2
-            << QStringList{QStringLiteral(": 21: Is a directory")};
-        QTest::newRow("a missing file") << QStringLiteral("missing.txt") << 2
+                                  << QStringList{QStringLiteral(": 21: Is a directory")};
+        QTest::newRow("a missing file")
+            << QStringLiteral("missing.txt") << 2
             << QStringList{QStringLiteral("missing.txt: 2: No such file or directory")};
     }
 
@@ -71,7 +84,8 @@ private slots:
     {
         const QString whole = levels + QStringLiteral("complete.txt");
         QCOMPARE(runLevelProgram({QStringLiteral("check"), whole, whole}).exitCode, 0);
-        QCOMPARE(runLevelProgram({QStringLiteral("check"), whole, levels + QStringLiteral("ten-rows.txt")}).exitCode, 1);
+        const QString tenRows = levels + QStringLiteral("ten-rows.txt");
+        QCOMPARE(runLevelProgram({QStringLiteral("check"), whole, tenRows}).exitCode, 1);
         const LevelRun run = runLevelProgram(
             {QStringLiteral("check"), levels + QStringLiteral("missing.txt"), whole});
         QCOMPARE(run.exitCode, 2);
@@ -90,7 +104,8 @@ private slots:
         const LevelRun run = runLevelProgram({QStringLiteral("check"), file.fileName()});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out.count(QStringLiteral("passed over: 4 characters")), 20);
-        QVERIFY2(run.out.contains(QStringLiteral("and 980 more lines passed over")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("and 980 more lines passed over")),
+                 qPrintable(run.out));
     }
 
     void commandLine_data()
@@ -107,8 +122,8 @@ private slots:
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                                  << QStringLiteral("vorrin-level " VORRIN_VERSION "\n");
         QTest::newRow("nothing") << QStringList{} << 2 << QStringLiteral("no command given");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("draw")} << 2
-                                         << QStringLiteral("unknown command 'draw'");
+        QTest::newRow("unknown command")
+            << QStringList{QStringLiteral("draw")} << 2 << QStringLiteral("unknown command 'draw'");
         QTest::newRow("unknown option")
             << QStringList{QStringLiteral("check"), QStringLiteral("--fast"), QStringLiteral("a")}
             << 2 << QStringLiteral("unknown option '--fast'");
@@ -118,16 +133,17 @@ private slots:
             << QStringList{QStringLiteral("render"), QStringLiteral("a.txt")} << 2
             << QStringLiteral("render needs -o OUT");
         QTest::newRow("scale too large")
-            << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"), QStringLiteral("-o"),
-                           QStringLiteral("a.png"), QStringLiteral("--scale"), QStringLiteral("17")}
+            << QStringList{QStringLiteral("render"),  QStringLiteral("a.txt"),
+                           QStringLiteral("-o"),      QStringLiteral("a.png"),
+                           QStringLiteral("--scale"), QStringLiteral("17")}
             << 2 << QStringLiteral("--scale '17'");
         QTest::newRow("scale not a number")
             << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"), QStringLiteral("-o"),
                            QStringLiteral("a.png"), QStringLiteral("--scale=1.5")}
             << 2 << QStringLiteral("--scale '1.5'");
         QTest::newRow("several levels, one file")
-            << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                           QStringLiteral("-o"), QStringLiteral("out.png")}
+            << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"),
+                           QStringLiteral("b.txt"), QStringLiteral("-o"), QStringLiteral("out.png")}
             << 2 << QStringLiteral("-o 'out.png': several levels need an existing folder");
     }
 

@@ -24,9 +24,9 @@ private:
     {
         const QString out = folder.filePath(QStringLiteral("render-%1.png").arg(scale));
         QFile::remove(out);
-        const LevelRun run = runLevelProgram(
-            {QStringLiteral("render"), level, QStringLiteral("-o"), out, QStringLiteral("--scale"),
-             QString::number(scale)});
+        const LevelRun run
+            = runLevelProgram({QStringLiteral("render"), level, QStringLiteral("-o"), out,
+                               QStringLiteral("--scale"), QString::number(scale)});
         if (run.exitCode != 0)
             qWarning().noquote() << run.err;
         return QImage(out).convertToFormat(QImage::Format_RGB32);
@@ -55,8 +55,8 @@ private slots:
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         QVERIFY(!ReadLevel(level, form.level()).has_value());
-        const QImage editor =
-            form.grab().toImage().copy(8, 16, 640, 480).convertToFormat(QImage::Format_RGB32);
+        const QImage editor
+            = form.grab().toImage().copy(8, 16, 640, 480).convertToFormat(QImage::Format_RGB32);
 
         const QImage rendered = render(level, 1);
         QCOMPARE(rendered.size(), QSize(640, 480));
@@ -114,15 +114,17 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
                  QStringList({QStringLiteral("complete.png"), QStringLiteral("ten-rows.png")}));
         for (const QString &name : names)
-            QCOMPARE(QImage(out.filePath(name + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32),
+            QCOMPARE(QImage(out.filePath(name + QStringLiteral(".png")))
+                         .convertToFormat(QImage::Format_RGB32),
                      render(levels + name + QStringLiteral(".txt"), 1));
     }
 
     void unreadableLevelWritesNoPicture()
     {
         const QString out = folder.filePath(QStringLiteral("missing.png"));
-        const LevelRun run = runLevelProgram({QStringLiteral("render"), levels + QStringLiteral("missing.txt"),
-                                              QStringLiteral("-o"), out});
+        const LevelRun run
+            = runLevelProgram({QStringLiteral("render"), levels + QStringLiteral("missing.txt"),
+                               QStringLiteral("-o"), out});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(QStringLiteral("missing.txt: 2: No such file or directory")),
                  qPrintable(run.err));

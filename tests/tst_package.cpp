@@ -18,7 +18,8 @@ static bool run(const QString &program, const QStringList &arguments, QString *o
     const QString said = QString::fromLocal8Bit(process.readAll());
     if (output)
         *output = said;
-    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ok
+        = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ok)
         qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "said:" << said;
     return ok;
@@ -48,8 +49,10 @@ private slots:
                     {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
                      QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
                      folder.path()}));
-        const QStringList built = QDir(folder.path()).entryList(
-            {QStringLiteral("vorrin-tarvo_" VORRIN_VERSION "_*.deb")}, QDir::Files);
+        const QStringList built
+            = QDir(folder.path())
+                  .entryList({QStringLiteral("vorrin-tarvo_" VORRIN_VERSION "_*.deb")},
+                             QDir::Files);
         QCOMPARE(built.size(), 1);
         package = QDir(folder.path()).filePath(built.first());
     }
@@ -70,11 +73,12 @@ private slots:
     void holdsTheInstalledFiles_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *path : {"./usr/bin/vorrin-tarvo", "./usr/bin/vorrin-level",
-                                 "./usr/share/applications/vorrin-tarvo.desktop",
-                                 "./usr/share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml",
-                                 "./usr/share/icons/hicolor/16x16/apps/vorrin-tarvo.png",
-                                 "./usr/share/icons/hicolor/256x256/apps/vorrin-tarvo.png"})
+        for (const char *path :
+             {"./usr/bin/vorrin-tarvo", "./usr/bin/vorrin-level",
+              "./usr/share/applications/vorrin-tarvo.desktop",
+              "./usr/share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml",
+              "./usr/share/icons/hicolor/16x16/apps/vorrin-tarvo.png",
+              "./usr/share/icons/hicolor/256x256/apps/vorrin-tarvo.png"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
 
@@ -82,8 +86,10 @@ private slots:
     {
         QFETCH(QString, path);
         QString contents;
-        QVERIFY(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package}, &contents));
-        QVERIFY2(contents.contains(QLatin1Char(' ') + path + QLatin1Char('\n')), qPrintable(contents));
+        QVERIFY(
+            run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package}, &contents));
+        QVERIFY2(contents.contains(QLatin1Char(' ') + path + QLatin1Char('\n')),
+                 qPrintable(contents));
     }
 
     void aptWouldInstallIt()
@@ -93,8 +99,8 @@ private slots:
         // A simulation resolves the dependencies from what is known locally and changes nothing.
         QString output;
         QVERIFY(run(QStringLiteral("apt-get"),
-                    {QStringLiteral("--simulate"), QStringLiteral("--reinstall"), QStringLiteral("install"),
-                     package},
+                    {QStringLiteral("--simulate"), QStringLiteral("--reinstall"),
+                     QStringLiteral("install"), package},
                     &output));
         QVERIFY2(output.contains(QStringLiteral("Inst vorrin-tarvo")), qPrintable(output));
     }

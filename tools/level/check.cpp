@@ -11,8 +11,8 @@
 namespace vorrin {
 
 static const auto indent = QStringLiteral("  ");
-static const auto before =
-    QStringLiteral("what the editor held before (at start-up, the empty walled level)");
+static const auto before
+    = QStringLiteral("what the editor held before (at start-up, the empty walled level)");
 
 static QString counted(qint64 count, const char *one, const char *many)
 {
@@ -26,7 +26,8 @@ static bool printable(char c)
 
 static QString hex(char c)
 {
-    return QStringLiteral("0x") + QString::number(uchar(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("0x")
+        + QString::number(uchar(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 // A code as a designer can find it in a text editor.
@@ -44,7 +45,8 @@ static QString describeCode(char c)
 static QString unknownCodeHint(char c)
 {
     if (c >= 'a' && c <= 'z' && nibIndex(char(c - 'a' + 'A')) >= 0)
-        return QStringLiteral(" (codes are capital letters: \"%1\"?)").arg(QLatin1Char(c - 'a' + 'A'));
+        return QStringLiteral(" (codes are capital letters: \"%1\"?)")
+            .arg(QLatin1Char(c - 'a' + 'A'));
     return {};
 }
 
@@ -79,9 +81,42 @@ static QString passedOverRow(const LevelScan::Line &line, bool byteOrderMark)
     if (line.number == 1 && byteOrderMark)
         row += QStringLiteral(", 3 of them the byte-order mark");
     if (line.bareLineFeeds > 0)
-        row += QStringLiteral(", with %1 inside it").arg(
-            counted(line.bareLineFeeds, "line feed", "line feeds"));
+        row += QStringLiteral(", with %1 inside it")
+                   .arg(counted(line.bareLineFeeds, "line feed", "line feeds"));
     return row;
+}
+
+// The rows a file with rowCount usable lines leaves as they were.
+static QString rowsKept(qint64 rowCount)
+{
+    if (rowCount + 1 == gridRows)
+        return QStringLiteral("row %1 keeps").arg(gridRows);
+    return QStringLiteral("rows %1 to %2 keep").arg(rowCount + 1).arg(gridRows);
+}
+
+// The usual reasons behind lines the editor passes over, spelled out.
+static QStringList causesOf(const LevelScan &scan)
+{
+    QStringList causes;
+    if (scan.bareLineFeeds() > 0) {
+        if (!scan.hasCarriageReturn())
+            causes.append(QStringLiteral(
+                "cause: the lines end in a line feed alone, as most Linux editors write them, so "
+                "the editor reads the whole file as one line; save it with carriage return and "
+                "line feed line ends (unix2dos, from the dos2unix package, does "
+                "that)"));
+        else
+            causes.append(
+                QStringLiteral("cause: %1 in the file (line feeds with no carriage return "
+                               "before them); the editor ends no line there, so the "
+                               "lines on either side run together")
+                    .arg(counted(scan.bareLineFeeds(), "lone line feed", "lone line feeds")));
+    }
+    if (scan.startsWithByteOrderMark())
+        causes.append(QStringLiteral(
+            "cause: the file begins with a byte-order mark, 3 bytes that some editors put first, "
+            "which make the first line 3 characters longer (23 for a row); save it without one"));
+    return causes;
 }
 
 struct Report {
@@ -103,11 +138,12 @@ static Report reportOf(const QString &path, const LevelScan &scan)
             if (nibIndex(code) >= 0)
                 continue;
             if (++unknownCodes <= LevelScan::keptLines)
-                codeRows.append(QStringLiteral("row %1, column %2 (line %3): %4 is not a nib code%5")
-                                    .arg(r + 1)
-                                    .arg(column + 1)
-                                    .arg(row.line)
-                                    .arg(describeCode(code), unknownCodeHint(code)));
+                codeRows.append(
+                    QStringLiteral("row %1, column %2 (line %3): %4 is not a nib code%5")
+                        .arg(r + 1)
+                        .arg(column + 1)
+                        .arg(row.line)
+                        .arg(describeCode(code), unknownCodeHint(code)));
         }
     }
     if (unknownCodes > LevelScan::keptLines)
@@ -123,23 +159,22 @@ static Report reportOf(const QString &path, const LevelScan &scan)
     if (unknownCodes > 0)
         summary.append(
             QStringLiteral("%1 outside the nib table").arg(counted(unknownCodes, "code", "codes")));
-    report.rows.append(path + (report.whole
-                                   ? QStringLiteral(": whole level: all 15 rows filled with known codes")
-                                   : QStringLiteral(": not a whole level: ") + summary.join(QStringLiteral("; "))));
+    report.rows.append(
+        path
+        + (report.whole
+               ? QStringLiteral(": whole level: all 15 rows filled with known codes")
+               : QStringLiteral(": not a whole level: ") + summary.join(QStringLiteral("; "))));
 
     QStringList details;
     if (rowCount == 0)
         details.append(QStringLiteral("no usable line (exactly 20 characters): the editor changes "
-                                      "nothing, every row keeps ") + before);
+                                      "nothing, every row keeps ")
+                       + before);
     else if (!scan.full())
-        details.append(QStringLiteral("%1 (exactly 20 characters) fill rows 1 to %2; %3 %4 keep%5 ")
+        details.append(QStringLiteral("%1 (exactly 20 characters) fill rows 1 to %2; %3 ")
                            .arg(counted(rowCount, "usable line", "usable lines"))
                            .arg(rowCount)
-                           .arg(rowCount + 1 == gridRows ? QStringLiteral("row") : QStringLiteral("rows"))
-                           .arg(rowCount + 1 == gridRows
-                                    ? QString::number(gridRows)
-                                    : QStringLiteral("%1 to %2").arg(rowCount + 1).arg(gridRows))
-                           .arg(rowCount + 1 == gridRows ? QStringLiteral("s") : QString())
+                           .arg(rowsKept(rowCount))
                        + before);
 
     for (const LevelScan::Line &line : scan.passedOver())
@@ -157,26 +192,7 @@ static Report reportOf(const QString &path, const LevelScan &scan)
                            .arg(counted(scan.linesAfter(), "more line", "more lines"))
                            .arg(scan.usableLinesAfter()));
 
-    if (scan.bareLineFeeds() > 0) {
-        if (!scan.hasCarriageReturn())
-            details.append(QStringLiteral(
-                "cause: the lines end in a line feed alone, as most Linux editors write them, so "
-                "the editor reads the whole file as one line; save it with carriage return and "
-                "line feed line ends (unix2dos, from the dos2unix package, does "
-                "that)"));
-        else
-            details.append(QStringLiteral("cause: %1 no carriage return before %2, and the editor "
-                                          "ends no line there: the lines around %3 run together")
-                               .arg(counted(scan.bareLineFeeds(), "line feed has", "line feeds have"),
-                                    scan.bareLineFeeds() == 1 ? QStringLiteral("it")
-                                                              : QStringLiteral("them"),
-                                    scan.bareLineFeeds() == 1 ? QStringLiteral("it")
-                                                              : QStringLiteral("them")));
-    }
-    if (scan.startsWithByteOrderMark())
-        details.append(QStringLiteral(
-            "cause: the file begins with a byte-order mark, 3 bytes that some editors put first, "
-            "which make the first line 3 characters longer (23 for a row); save it without one"));
+    details.append(causesOf(scan));
 
     for (const QString &detail : std::as_const(details))
         report.rows.append(indent + detail);

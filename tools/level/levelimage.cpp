@@ -19,7 +19,8 @@ static QImage enlarge(const QImage &image, int scale)
         for (int x = 0; x < image.width(); ++x)
             std::fill_n(to + x * scale, scale, from[x]);
         for (int copy = 1; copy < scale; ++copy)
-            std::copy_n(to, large.width(), reinterpret_cast<QRgb *>(large.scanLine(y * scale + copy)));
+            std::copy_n(to, large.width(),
+                        reinterpret_cast<QRgb *>(large.scanLine(y * scale + copy)));
     }
     return large;
 }

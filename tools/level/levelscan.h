@@ -19,13 +19,16 @@ public:
     static constexpr int keptLines = 20;
 
     struct Line {
-        qint64 number = 0;        // from 1
-        qint64 length = 0;        // bytes, line end excluded
+        qint64 number = 0; // from 1
+        qint64 length = 0; // bytes, line end excluded
         qint64 bareLineFeeds = 0; // line feeds inside it, with no carriage return before them
         std::array<char, gridColumns> start{}; // its first bytes, to show it by
         bool endsInBlank = false;
 
-        QByteArray shown() const { return QByteArray(start.data(), int(qMin<qint64>(length, gridColumns))); }
+        QByteArray shown() const
+        {
+            return QByteArray(start.data(), int(qMin<qint64>(length, gridColumns)));
+        }
     };
     struct Row {
         qint64 line = 0;

@@ -22,15 +22,16 @@ static QStringList targetsOf(const Options &options, QString &error)
     if (!output.isDir()) {
         if (options.levels.size() == 1)
             return {options.output};
-        error = QStringLiteral("-o '%1': several levels need an existing folder")
-                    .arg(options.output);
+        error
+            = QStringLiteral("-o '%1': several levels need an existing folder").arg(options.output);
         return {};
     }
     QStringList targets;
     QHash<QString, QString> levelOf;
     for (const QString &level : options.levels) {
-        const QString target =
-            QDir(options.output).filePath(QFileInfo(level).completeBaseName() + QStringLiteral(".png"));
+        const QString target
+            = QDir(options.output)
+                  .filePath(QFileInfo(level).completeBaseName() + QStringLiteral(".png"));
         if (levelOf.contains(target)) {
             error = QStringLiteral("'%1' and '%2' would both be drawn to '%3'")
                         .arg(levelOf.value(target), level, target);
@@ -69,7 +70,8 @@ int runRender(const Options &options)
             continue;
         }
         // Written through the level file writer: a failed write leaves no half picture.
-        if (const auto failure = WriteLevelFile(targets[i], pngOf(levelImage(grid, options.scale)))) {
+        if (const auto failure
+            = WriteLevelFile(targets[i], pngOf(levelImage(grid, options.scale)))) {
             printError(targets[i] + QStringLiteral(": ") + failure->text());
             status = exitTrouble;
         }
