@@ -69,7 +69,7 @@ static void writeFile(const QString &path)
 static QTreeWidgetItem *folderItem(QTreeWidget *list, const QString &path)
 {
     for (QTreeWidgetItemIterator it(list); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toString() == path)
+        if ((*it)->data(0, vorrin::FolderList::pathRole).toString() == path)
             return *it;
     }
     return nullptr;
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(listed(dialog.filFiles), QStringList({"a.txt", "B.lvl", "level.lvl"}));
 
         QTreeWidgetItem *open = dialog.dirDirs->currentItem();
-        QCOMPARE(open->data(0, Qt::UserRole).toString(), folder);
+        QCOMPARE(open->data(0, vorrin::FolderList::pathRole).toString(), folder);
         QCOMPARE(open->childCount(), 1);
         QCOMPARE(open->child(0)->text(0), QStringLiteral("sub"));
         int depth = 0;

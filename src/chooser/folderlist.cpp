@@ -8,8 +8,6 @@
 
 namespace vorrin {
 
-static constexpr int pathRole = Qt::UserRole;
-
 static bool canRead(const QFileInfo &folder)
 {
     // Listing needs read permission; looking at the entries needs search permission too.

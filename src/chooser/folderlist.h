@@ -12,6 +12,9 @@ class FolderList : public QTreeWidget
 public:
     explicit FolderList(QWidget *parent = nullptr);
 
+    // Each entry's folder, absolute, with "/" separators.
+    static constexpr int pathRole = Qt::UserRole;
+
     // The open folder, absolute, with "/" separators.
     QString path() const { return openFolder; }
     // Opens `folder`; false, with the list unchanged, when it cannot be read.
