@@ -1,0 +1,286 @@
+// Bad input through the whole editor: Load and Save driven on Form1, as a designer would.
+// Every kind of file a user can reach gives its failure box or the grid it should, without
+// a hang or a crash, whatever was read is saved back byte for byte, and a failed save
+// leaves the level on disk as it was.
+// Loading a folder or a missing file, and saving into a missing folder, onto a folder or
+// onto a read-only file, are proven through the editor in tst_commands.
+
+#include "cellgrid.h"
+#include "editorfixture.h"
+#include "nibtable.h"
+#include "picturebox.h"
+#include "scripteddesktop.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vorrin;
+
+static const auto loadAdvice = QStringLiteral(
+    "File not loaded.  Check that the file exists and is of the correct size and length.  "
+    "A full path must be specified, for example C:\\LVL.TXT");
+static const auto saveAdvice = QStringLiteral(
+    "File not saved.  Check that the file you specified doesn't already exist, or that if it "
+    "does, it isn't already open or is read-only.  A full path must be specified, for "
+    "example C:\\LVL.TXT");
+
+static QString failureText(const QString &failure, const QString &advice)
+{
+    return failure + QStringLiteral("\r\n\r\n") + advice;
+}
+
+// The level in the editor before each bad input arrives: every row tells where it came from.
+static QList<QByteArray> mazeRows()
+{
+    QList<QByteArray> rows = walledRows();
+    for (int r = 1; r < 14; ++r)
+        rows[r].replace(1, 18, QByteArray(18, nibTable[r].code));
+    return rows;
+}
+
+// A level that differs from the maze in every row.
+static QList<QByteArray> incomingRows()
+{
+    QList<QByteArray> rows;
+    for (int r = 0; r < 15; ++r)
+        rows.append(QByteArray(20, nibTable[14 - r].code));
+    return rows;
+}
+
+static QByteArray joined(const QList<QByteArray> &lines, const QByteArray &end)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + end;
+    return text;
+}
+
+class BadInputTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir settings;
+    QTemporaryDir folder;
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    QStringList entries() const
+    {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                             | QDir::NoDotAndDotDot);
+    }
+
+    // A window holding the maze, read from a file as a designer would have it.
+    void loadMaze(ScriptedDesktop &desktop, Form1 &form)
+    {
+        const QString source = path(QStringLiteral("maze.txt"));
+        QVERIFY(writeFile(source, levelFileText(mazeRows())));
+        desktop.chooserResults = {source};
+        form.cmdLoad->click();
+        QCOMPARE(rowsOf(form.level()), mazeRows());
+        QVERIFY(desktop.boxes.isEmpty());
+        QVERIFY(QFile::remove(source));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useTemporarySettings(settings);
+        // As main() does: a save past the file size limit must fail with a box, not a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+    void init()
+    {
+        Module1::ChosenFile.clear();
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QList<QByteArray>>("rows");
+        const QList<QByteArray> maze = mazeRows();
+        const QList<QByteArray> incoming = incomingRows();
+
+        QTest::newRow("a FIFO") << "fifo" << QByteArray() << "22: Invalid argument" << maze;
+        QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << "22: Invalid argument" << maze;
+        QTest::newRow("no read permission")
+            << "unreadable" << levelFileText(incoming) << "13: Permission denied" << maze;
+        // All of it is read, as one line of NULs: the grid keeps the maze.
+        QTest::newRow("a 1 GB file (sparse)") << "sparse" << QByteArray() << QString() << maze;
+
+        // Binary junk without a CR is one unusable line; the 20 bytes between CRs are a row.
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i) {
+            const char byte = char((i * 37 + 11) & 0xff);
+            binary.append(byte == '\r' ? '\0' : byte);
+        }
+        QByteArray binaryRow;
+        for (int i = 0; i < 20; ++i)
+            binaryRow.append(char(0x80 + i * 6));
+        QTest::newRow("a binary file")
+            << "file" << binary + "\r" + binaryRow + "\r\n" + binary << QString()
+            << QList<QByteArray>{binaryRow} + maze.mid(1);
+
+        QList<QByteArray> withNuls = incoming;
+        withNuls[0] = QByteArray(20, '\0');
+        withNuls[7][3] = '\0';
+        withNuls[14][19] = '\0';
+        QTest::newRow("NUL bytes") << "file" << levelFileText(withNuls) << QString() << withNuls;
+
+        QTest::newRow("a byte-order mark")
+            << "file" << "\xEF\xBB\xBF" + levelFileText(incoming) << QString()
+            << incoming.mid(1) + maze.mid(14);
+        QTest::newRow("line feeds alone")
+            << "file" << joined(incoming, "\n") << QString() << maze;
+        QTest::newRow("carriage returns alone")
+            << "file" << joined(incoming, "\r") << QString() << incoming;
+    }
+    void load()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, failure);
+        QFETCH(QList<QByteArray>, rows);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("root reads a file whatever its permissions say");
+
+        QString source = path(QStringLiteral("bad input.txt"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        else if (kind == QLatin1String("sparse")) {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(1) << 30)); // a hole: costs no disk
+        } else if (kind.startsWith(QLatin1Char('/')))
+            source = kind;
+        else {
+            QVERIFY(writeFile(source, bytes));
+            if (kind == QLatin1String("unreadable"))
+                QVERIFY(QFile::setPermissions(source, QFileDevice::WriteOwner));
+        }
+
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        loadMaze(desktop, form);
+        desktop.chooserResults = {source};
+        form.cmdLoad->click();
+
+        const QStringList boxes = [&] {
+            QStringList texts;
+            for (const Message &box : desktop.boxes)
+                texts << box.text;
+            return texts;
+        }();
+        QCOMPARE(boxes, failure.isEmpty() ? QStringList()
+                                          : QStringList{failureText(failure, loadAdvice)});
+        QCOMPARE(rowsOf(form.level()), rows);
+        QVERIFY(!form.state().levelChanged);
+
+        // Nothing read is lost: Save writes every byte back as it came.
+        const QString saved = path(QStringLiteral("saved.txt"));
+        desktop.chooserResults = {saved};
+        form.Savemap->click();
+        QCOMPARE(readFile(saved), levelFileText(rows));
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("diskFull");
+        const QString odd = QStringLiteral("my level 'one' \"two\" äöü Ωμ ñ.txt");
+        QTest::newRow("full disk, over a level") << "level.txt" << true << true;
+        QTest::newRow("full disk, new file") << "level.txt" << false << true;
+        QTest::newRow("blanks, quotes and non-ASCII letters, new file") << odd << false << false;
+        QTest::newRow("blanks, quotes and non-ASCII letters, over a level") << odd << true << false;
+    }
+    void save()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        QFETCH(bool, diskFull);
+        const QString target = path(name);
+        const QByteArray old = levelFileText(incomingRows());
+        if (existing)
+            QVERIFY(writeFile(target, old));
+        const QStringList before = entries();
+
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        loadMaze(desktop, form);
+        QTest::mouseClick(form.palette[nibIndex('X')], Qt::LeftButton);
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(16 + 32, 16 + 32));
+        QList<QByteArray> painted = mazeRows();
+        painted[1][1] = 'X';
+        desktop.chooserResults = {target};
+
+        if (diskFull) {
+            // The limit stays in a child of its own: the test's own output must not meet it.
+            int channel[2];
+            QCOMPARE(::pipe(channel), 0);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(channel[0]);
+                const rlimit limit{100, 100};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                form.Savemap->click();
+                QByteArray report;
+                for (const Message &box : desktop.boxes)
+                    report += box.text.toUtf8() + '\n';
+                const bool written = ::write(channel[1], report.constData(), size_t(report.size()))
+                    == ssize_t(report.size());
+                ::_exit(written && form.state().levelChanged ? 0 : 1);
+            }
+            ::close(channel[1]);
+            QByteArray report;
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+                report.append(buffer, n);
+            ::close(channel[0]);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0); // the level is still unsaved
+            QCOMPARE(QString::fromUtf8(report),
+                     failureText(QStringLiteral("27: File too large"), saveAdvice) + '\n');
+            QCOMPARE(entries(), before);
+            if (existing)
+                QCOMPARE(readFile(target), old);
+            return;
+        }
+
+        form.Savemap->click();
+        const Message saved{QStringLiteral("Vorrin Tarvo"),
+                            QStringLiteral("File saved as ") + target + QStringLiteral("."),
+                            Message::Icon::Information, false};
+        QCOMPARE(desktop.boxes, QList<Message>{saved});
+        QVERIFY(!form.state().levelChanged);
+        QCOMPARE(readFile(target), levelFileText(painted));
+        QCOMPARE(entries(), existing ? before : before + QStringList{name});
+
+        // And the editor reads it back by the same name.
+        ScriptedDesktop again;
+        Form1 reader(again, QString());
+        again.chooserResults = {target};
+        reader.cmdLoad->click();
+        QVERIFY(again.boxes.isEmpty());
+        QCOMPARE(rowsOf(reader.level()), painted);
+    }
+};
+
+QTEST_MAIN(BadInputTest)
+#include "tst_badinput.moc"
