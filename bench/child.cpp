@@ -89,6 +89,21 @@ int flatPngs(int argc, char *argv[], int count, const QString &folder)
     return 0;
 }
 
+// The process's own peak resident memory, for vorrin-bench to read on stdout.
+int reportPeak(int exitCode)
+{
+    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                std::fputs(line, stdout);
+        }
+        std::fclose(status);
+    }
+    std::fflush(stdout);
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -97,11 +112,11 @@ int main(int argc, char *argv[])
         return argc == 2 + arguments && std::strcmp(argv[1], mode) == 0;
     };
     if (is("--editor", 0) || is("--bare", 0))
-        return showWindow(argc, argv, std::strcmp(argv[1], "--editor") == 0);
+        return reportPeak(showWindow(argc, argv, std::strcmp(argv[1], "--editor") == 0));
     if (is("--read", 1))
-        return readLevel(argv[2]);
+        return reportPeak(readLevel(argv[2]));
     if (is("--plain-read", 1))
-        return plainRead(argv[2]);
+        return reportPeak(plainRead(argv[2]));
     if (is("--flat-pngs", 2))
         return flatPngs(argc, argv, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     std::fputs("usage: vorrin-bench-child --editor | --bare | --read FILE | --plain-read FILE"

@@ -44,7 +44,7 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] =
+                seconds[run.run_name.function_name] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
@@ -325,7 +325,7 @@ int main(int argc, char *argv[])
             QStringLiteral("Machine: %1. Release build, QT_QPA_PLATFORM=%2.\n\n"
                            "Runs: start-up %3 whole processes each for the editor and the bare "
                            "window, interleaved, after 2 warm-up runs each, median time and median "
-                           "peak memory (ru_maxrss from wait4); reading and the credits tick are "
+                           "peak memory (VmHWM, which the child reports as it exits); reading and the credits tick are "
                            "Google Benchmark loops in one process (reads from the page cache); "
                            "reading peak memory is the most of 3 whole processes per file; "
                            "rendering %4 whole processes each, median.\n\n")

@@ -8,7 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -25,24 +25,40 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments)
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    // Quiet children: their chatter would land in the table.
+    // The child's stdout comes back through a pipe: it is where the peak memory line is.
+    ProcessRun run;
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
 
-    ProcessRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    close(channel[1]);
+    if (spawned != 0) {
+        close(channel[0]);
         return run;
+    }
+    QByteArray output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            output.append(buffer, n);
+    }
+    close(channel[0]);
     int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) { }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const qsizetype at = output.indexOf("VmHWM:");
+    if (at >= 0)
+        run.peakMegabytes = output.mid(at + 6, output.indexOf('\n', at) - at - 6)
+                                .trimmed().split(' ').value(0).toDouble() / 1024.0;
     return run;
 }
 

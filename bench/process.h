@@ -1,5 +1,7 @@
 #pragma once
-// Runs a whole program and measures it from outside: wall time and peak resident memory.
+// Runs a whole program and measures it: wall time from outside, and the peak resident memory
+// that the child reports. ru_maxrss cannot tell it: a spawned child's high-water mark starts
+// from the parent's memory, which it shares until exec.
 
 #include <QStringList>
 
@@ -9,7 +11,7 @@ namespace bench {
 
 struct ProcessRun {
     double seconds = 0;
-    double peakMegabytes = 0; // the child's own ru_maxrss, from wait4
+    double peakMegabytes = 0; // VmHWM as the child reports it on stdout; 0 if it does not
     int exitCode = -1;        // -1 when it did not exit normally
 };
 
