@@ -19,39 +19,21 @@ QByteArray LevelText(const LevelGrid &grid)
 
 void LevelReader::add(const char *bytes, qsizetype length)
 {
-    for (qsizetype i = 0; i < length; ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            endLine();
-            afterCarriageReturn = true;
-            continue;
-        }
-        // A line feed ends nothing by itself: only right after a carriage return is it
-        // part of the line end.
-        const bool lineEndRest = c == '\n' && afterCarriageReturn;
-        afterCarriageReturn = false;
-        if (lineEndRest)
-            continue;
-        if (lineLength < gridColumns)
-            line[lineLength] = c;
-        ++lineLength;
-    }
+    lines.add(bytes, length, [this](const LevelLines::Line &line) { lineEnded(line); });
 }
 
 void LevelReader::finish()
 {
-    if (lineLength > 0)
-        endLine();
+    lines.finish([this](const LevelLines::Line &line) { lineEnded(line); });
 }
 
-void LevelReader::endLine()
+void LevelReader::lineEnded(const LevelLines::Line &line)
 {
-    if (lineLength == gridColumns && rowsFilled < gridRows) {
-        for (int column = 0; column < gridColumns; ++column)
-            grid.SetNib(line[column], rowsFilled * gridColumns + column);
-        ++rowsFilled;
-    }
-    lineLength = 0;
+    if (!line.usable() || full())
+        return;
+    for (int column = 0; column < gridColumns; ++column)
+        grid.SetNib(line.start[column], rowsFilled * gridColumns + column);
+    ++rowsFilled;
 }
 
 std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid)

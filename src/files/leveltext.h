@@ -2,6 +2,7 @@
 // The level file: 15 lines of 20 one-byte codes, each ended by CR LF.
 
 #include "failure.h"
+#include "levellines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,12 +36,10 @@ public:
     bool full() const { return rowsFilled == 15; }
 
 private:
-    void endLine();
+    void lineEnded(const LevelLines::Line &line);
 
     LevelGrid &grid;
-    char line[20] = {};
-    qsizetype lineLength = 0;   // may pass 20; only lines of exactly 20 are kept
-    bool afterCarriageReturn = false;
+    LevelLines lines;
     int rowsFilled = 0;
 };
 

@@ -8,34 +8,19 @@ static constexpr char byteOrderMarkBytes[] = "\xEF\xBB\xBF";
 
 void LevelScan::add(const char *bytes, qsizetype length)
 {
-    for (qsizetype i = 0; i < length; ++i, ++byteCount) {
-        const char c = bytes[i];
-        if (byteCount < qint64(head.size()))
-            head[byteCount] = c;
-        if (c == '\r') {
-            carriageReturns = true;
-            endLine();
-            afterCarriageReturn = true;
-            continue;
-        }
-        const bool lineEndRest = c == '\n' && afterCarriageReturn;
-        afterCarriageReturn = false;
-        if (lineEndRest)
-            continue;
-        if (c == '\n')
-            ++line.bareLineFeeds;
-        if (line.length < gridColumns)
-            line.start[line.length] = c;
-        lastByte = c;
-        ++line.length;
-    }
+    if (length <= 0)
+        return;
+    for (qsizetype i = 0; i < length && byteCount + i < qint64(head.size()); ++i)
+        head[byteCount + i] = bytes[i];
+    byteCount += length;
+    if (!carriageReturns && std::memchr(bytes, '\r', size_t(length)))
+        carriageReturns = true;
+    lines.add(bytes, length, [this](const LevelLines::Line &text) { endLine(text); });
 }
 
 void LevelScan::finish()
 {
-    // As in the editor's reader: a last line needs no line end, but an empty one is none.
-    if (line.length > 0)
-        endLine();
+    lines.finish([this](const LevelLines::Line &text) { endLine(text); });
 }
 
 bool LevelScan::startsWithByteOrderMark() const
@@ -43,9 +28,10 @@ bool LevelScan::startsWithByteOrderMark() const
     return byteCount >= 3 && std::memcmp(head.data(), byteOrderMarkBytes, 3) == 0;
 }
 
-void LevelScan::endLine()
+void LevelScan::endLine(const LevelLines::Line &text)
 {
-    line.endsInBlank = line.length > 0 && (lastByte == ' ' || lastByte == '\t');
+    const Line line{lineNumber++, text.length, text.bareLineFeeds, text.start,
+                    text.length > 0 && (text.last == ' ' || text.last == '\t')};
     const bool usable = line.length == gridColumns;
     if (full()) {
         ++afterCount;
@@ -62,7 +48,6 @@ void LevelScan::endLine()
             passed.append(line);
         ++passedCount;
     }
-    line = Line{line.number + 1, 0, 0, {}, false};
 }
 
 } // namespace vorrin

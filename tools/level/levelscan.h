@@ -1,9 +1,10 @@
 #pragma once
-// Goes through a level file's bytes as the editor's reader does (a line ends at a carriage
-// return, a line feed counts only right after one, a usable line is exactly 20 bytes) and
-// keeps what a designer needs to hear about them. Memory stays the same whatever the size.
+// Goes through a level file's lines as the editor's reader does (a usable line is exactly 20
+// bytes) and keeps what a designer needs to hear about them. Memory stays the same whatever
+// the size.
 
 #include "levelgrid.h"
+#include "levellines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -59,7 +60,7 @@ public:
     qint64 lastRowLine() const { return full() ? filled.last().line : 0; }
 
 private:
-    void endLine();
+    void endLine(const LevelLines::Line &text);
 
     QList<Row> filled;
     QList<Line> passed;
@@ -72,9 +73,8 @@ private:
 
     qint64 byteCount = 0;
     std::array<char, 3> head{};
-    bool afterCarriageReturn = false;
-    Line line{1, 0, 0, {}, false};
-    char lastByte = 0;
+    LevelLines lines;
+    qint64 lineNumber = 1;
 };
 
 } // namespace vorrin
