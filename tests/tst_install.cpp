@@ -1,6 +1,8 @@
 // cmake --install: both programs, the desktop entry, the icons and the metainfo in their
 // standard places, and the two validators content with them.
 
+#include "runprogram.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -13,23 +15,6 @@
 static const QString metainfo
     = QStringLiteral("share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml");
 
-// Runs a program to its end; false when it could not start or failed. Its output is logged.
-static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(300000); // a safety net only
-    const QString said = QString::fromLocal8Bit(process.readAll());
-    if (output)
-        *output = said;
-    const bool ok
-        = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ok)
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "said:" << said;
-    return ok;
-}
-
 class InstallTest : public QObject
 {
     Q_OBJECT
@@ -40,7 +25,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(prefix.isValid());
-        QVERIFY(run(QStringLiteral(CMAKE_COMMAND),
+        QVERIFY(runProgram(QStringLiteral(CMAKE_COMMAND),
                     {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
                      QStringLiteral("--prefix"), prefix.path()}));
     }
@@ -78,7 +63,7 @@ private slots:
     void installedToolRuns()
     {
         QString output;
-        QVERIFY(run(QDir(prefix.path()).filePath(QStringLiteral("bin/vorrin-level")),
+        QVERIFY(runProgram(QDir(prefix.path()).filePath(QStringLiteral("bin/vorrin-level")),
                     {QStringLiteral("--version")}, &output));
         QCOMPARE(output, QStringLiteral("vorrin-level " VORRIN_VERSION "\n"));
     }
@@ -100,7 +85,7 @@ private slots:
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed (Debian package desktop-file-utils)");
         QString output;
-        QVERIFY(run(validator,
+        QVERIFY(runProgram(validator,
                     {QDir(prefix.path())
                          .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop"))},
                     &output));
@@ -113,7 +98,7 @@ private slots:
         if (validator.isEmpty())
             QSKIP("appstreamcli is not installed (Debian package appstream)");
         // --no-net: the test must pass offline.
-        QVERIFY(run(validator,
+        QVERIFY(runProgram(validator,
                     {QStringLiteral("validate"), QStringLiteral("--no-net"),
                      QDir(prefix.path()).filePath(metainfo)}));
     }

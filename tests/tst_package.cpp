@@ -1,28 +1,18 @@
 // cpack -G DEB: a Debian package with both programs and their files, depending on the Qt
 // libraries it links, that apt-get would install.
 
+#include "runprogram.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+// cpack builds the build tree's preinstall target from the folder it runs in.
 static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
 {
-    QProcess process;
-    // cpack builds the build tree's preinstall target from the folder it runs in.
-    process.setWorkingDirectory(QStringLiteral(BUILD_DIR));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(600000); // a safety net only
-    const QString said = QString::fromLocal8Bit(process.readAll());
-    if (output)
-        *output = said;
-    const bool ok
-        = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ok)
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "said:" << said;
-    return ok;
+    return runProgram(program, arguments, output, QStringLiteral(BUILD_DIR));
 }
 
 class PackageTest : public QObject
