@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = --sanitize ]; then
     export BUILD_DIR=${BUILD_DIR:-build-asan}
-    export CMAKE_ARGS="${CMAKE_ARGS:-} -DVORRIN_SANITIZE=ON -DVORRIN_BENCHMARKS=OFF"
+    export CMAKE_ARGS="${CMAKE_ARGS:-} -DVORRIN_SANITIZE=ON"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

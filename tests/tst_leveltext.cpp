@@ -1,6 +1,7 @@
 // The level text: what LevelText writes and what ReadLevel takes from a file.
 
 #include "levelgrid.h"
+#include "levellines.h"
 #include "leveltext.h"
 
 #include <QTemporaryDir>
@@ -166,6 +167,45 @@ private slots:
             reader.add(&byte, 1);
         reader.finish();
         QCOMPARE(rowsOf(grid), letterRows());
+    }
+
+    // Whatever the chunks, every line comes out whole: its length, its first bytes, its line
+    // feeds and its last byte.
+    void linesAreTheSameInAnyChunks_data()
+    {
+        QTest::addColumn<int>("chunk");
+        for (int chunk : {1, 2, 3, 7, 21, 22, 64, 1 << 20})
+            QTest::addRow("chunks of %d", chunk) << chunk;
+    }
+    void linesAreTheSameInAnyChunks()
+    {
+        QFETCH(int, chunk);
+        const QByteArray text = "short\r\n" + QByteArray(20, 'a') + "\r\n"
+            + QByteArray(30, 'b') + "\nmiddle\n" + QByteArray(25, 'c') + "x \r\r\n\n\r"
+            + QByteArray(100, 'd') + "\r\nlast";
+        using Seen = std::tuple<QByteArray, qint64, qint64, char>;
+        const auto collect = [&](qsizetype size) {
+            QList<Seen> seen;
+            const auto ended = [&](const LevelLines::Line &line) {
+                seen.append({QByteArray(line.start.data(), qMin<qint64>(line.length, 20)),
+                             line.length, line.bareLineFeeds, line.length ? line.last : '-'});
+            };
+            LevelLines lines;
+            for (qsizetype at = 0; at < text.size(); at += size)
+                lines.add(text.constData() + at, qMin(size, text.size() - at), ended);
+            lines.finish(ended);
+            return seen;
+        };
+        const QList<Seen> expected{
+            {"short", 5, 0, 't'},
+            {QByteArray(20, 'a'), 20, 0, 'a'},
+            {QByteArray(20, 'b'), 30 + 8 + 27, 2, ' '},
+            {"", 0, 0, '-'},
+            {"\n", 1, 1, '\n'},
+            {QByteArray(20, 'd'), 100, 0, 'd'},
+            {"last", 4, 0, 't'},
+        };
+        QCOMPARE(collect(chunk), expected);
     }
 
     void manyUsableLinesDoNotOverflow()

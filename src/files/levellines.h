@@ -7,7 +7,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vorrin {
 
@@ -27,8 +29,16 @@ public:
     template<typename LineEnded>
     void add(const char *bytes, qsizetype length, LineEnded &&lineEnded)
     {
-        for (qsizetype i = 0; i < length; ++i) {
-            const char c = bytes[i];
+        qsizetype i = 0;
+        while (i < length) {
+            if (line.length > gridColumns) {
+                // Too long to use already: run to the next carriage return in one go, so a
+                // huge file of long lines reads at the speed of the disk.
+                i = skipToLineEnd(bytes, i, length);
+                if (i == length)
+                    break;
+            }
+            const char c = bytes[i++];
             if (c == '\r') {
                 lineEnded(line);
                 line = Line();
@@ -58,6 +68,21 @@ public:
     }
 
 private:
+    // Adds the bytes from `from` up to the next carriage return to the line; returns where
+    // that carriage return stands, or `length` when the chunk has none.
+    qsizetype skipToLineEnd(const char *bytes, qsizetype from, qsizetype length)
+    {
+        const void *found = std::memchr(bytes + from, '\r', size_t(length - from));
+        const qsizetype end = found ? static_cast<const char *>(found) - bytes : length;
+        if (end > from) {
+            line.bareLineFeeds += std::count(bytes + from, bytes + end, '\n');
+            line.last = bytes[end - 1];
+            line.length += end - from;
+            afterCarriageReturn = false;
+        }
+        return end;
+    }
+
     Line line;
     bool afterCarriageReturn = false;
 };
