@@ -31,30 +31,25 @@ public:
     {
         qsizetype i = 0;
         while (i < length) {
-            if (line.length > gridColumns) {
-                // Too long to use already: run to the next carriage return in one go, so a
-                // huge file of long lines reads at the speed of the disk.
-                i = skipToLineEnd(bytes, i, length);
-                if (i == length)
-                    break;
+            if (afterCarriageReturn) {
+                afterCarriageReturn = false;
+                if (bytes[i] == '\n') {
+                    ++i;
+                    continue;
+                }
             }
-            const char c = bytes[i++];
-            if (c == '\r') {
+            // Whole runs up to the next carriage return at a time: most of a big file is
+            // lines that only need their length known.
+            const void *found = std::memchr(bytes + i, '\r', size_t(length - i));
+            const qsizetype end = found ? static_cast<const char *>(found) - bytes : length;
+            append(bytes + i, end - i);
+            i = end;
+            if (found) {
                 lineEnded(line);
                 line = Line();
                 afterCarriageReturn = true;
-                continue;
+                ++i;
             }
-            const bool lineEndRest = c == '\n' && afterCarriageReturn;
-            afterCarriageReturn = false;
-            if (lineEndRest)
-                continue;
-            if (c == '\n')
-                ++line.bareLineFeeds;
-            if (line.length < gridColumns)
-                line.start[line.length] = c;
-            line.last = c;
-            ++line.length;
         }
     }
 
@@ -68,19 +63,21 @@ public:
     }
 
 private:
-    // Adds the bytes from `from` up to the next carriage return to the line; returns where
-    // that carriage return stands, or `length` when the chunk has none.
-    qsizetype skipToLineEnd(const char *bytes, qsizetype from, qsizetype length)
+    // Adds a run of ordinary characters (no carriage return among them) to the line.
+    void append(const char *run, qsizetype size)
     {
-        const void *found = std::memchr(bytes + from, '\r', size_t(length - from));
-        const qsizetype end = found ? static_cast<const char *>(found) - bytes : length;
-        if (end > from) {
-            line.bareLineFeeds += std::count(bytes + from, bytes + end, '\n');
-            line.last = bytes[end - 1];
-            line.length += end - from;
-            afterCarriageReturn = false;
+        if (size <= 0)
+            return;
+        if (line.length < gridColumns) {
+            const qsizetype kept = std::min<qsizetype>(size, gridColumns - line.length);
+            std::memcpy(line.start.data() + line.length, run, size_t(kept));
         }
-        return end;
+        for (const char *at = run, *end = run + size;
+             (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))));
+             ++at)
+            ++line.bareLineFeeds;
+        line.last = run[size - 1];
+        line.length += size;
     }
 
     Line line;
