@@ -281,8 +281,13 @@ int main(int argc, char *argv[])
                            rate(bigFileBytes / big),
                            rate(bigFileBytes / bigPlain) + QStringLiteral(" plain read"), speed,
                            QStringLiteral(">= 0.5x speed"), speed >= 0.5,
-                           QStringLiteral("skip ahead to the next CR with memchr instead of "
-                                          "looking at every byte of a line already too long")});
+                           QStringLiteral("the floor only copies pages; the reader already "
+                                          "finds line ends with memchr, and spends its ~28 ns "
+                                          "a line (4 million lines) on that call, the copy of "
+                                          "a line's first 20 bytes and the count of its line "
+                                          "feeds: meeting it would take finding every carriage "
+                                          "return of a 64-byte block at once (SIMD bit masks) "
+                                          "and a reader that skips the line-feed count")});
         const double growth = readBig - readSmall;
         figures.push_back({QStringLiteral("ReadLevel peak memory, 1 MB vs 256 MB file"),
                            mb(readBig) + QStringLiteral(" (256 MB) / ") + mb(readSmall)
