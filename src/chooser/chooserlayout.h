@@ -1,16 +1,12 @@
 #pragma once
-// Where the file chooser's controls stand, in twips (15 to a pixel at 96 dots per inch),
-// measured in the client area.
+// Where the file chooser's controls stand, in twips, measured in the client area.
 
-#include <QRect>
+#include "twips.h"
 
 namespace vorrin::chooserLayout {
 
-constexpr int px(int twips) { return twips / 15; }
-constexpr QRect rect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using twips::px;
+using twips::rect;
 
 inline constexpr QSize clientSize(px(7230), px(5025));
 

@@ -1,17 +1,12 @@
 #pragma once
-// Where the editor window's controls stand, in twips (1/1440 inch, 15 to a pixel at
-// 96 dots per inch), measured in the client area.
+// Where the editor window's controls stand, in twips, measured in the client area.
 
-#include <QRect>
+#include "twips.h"
 
 namespace vorrin::layout {
 
-constexpr int twipsPerPixel = 15;
-constexpr int px(int twips) { return twips / twipsPerPixel; }
-constexpr QRect rect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using twips::px;
+using twips::rect;
 
 inline constexpr QSize clientSize(px(11865), px(7575));
 
