@@ -42,7 +42,8 @@ public:
 
     const EditorState &state() const { return editor; }
     const LevelGrid &level() const { return grid; }
-    // The level is test data: the painting tests and the level tool start from it.
+    // Writable so that tests can lay out a level (or hide cells) without the mouse; the
+    // commands themselves only ever change it through SetNib.
     LevelGrid &level() { return grid; }
 
     // The controls, named as the window names them (also their object names).
