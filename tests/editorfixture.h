@@ -1,9 +1,8 @@
 #pragma once
-// Shared set-up for the editor window's tests: a private settings store, a temporary
-// folder, and a level's rows read back from the grid.
+// Shared set-up for the editor window's tests: a private settings store and files.
 
 #include "form1.h"
-#include "leveltext.h"
+#include "levelrows.h"
 #include "module1.h"
 
 #include <QByteArray>
@@ -26,32 +25,6 @@ inline void forgetSettings()
 {
     writeLastEdited(QString());
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TarvoVorrin")).clear();
-}
-
-inline QList<QByteArray> rowsOf(const LevelGrid &grid)
-{
-    QList<QByteArray> rows;
-    const QByteArray text = LevelText(grid);
-    for (int r = 0; r < 15; ++r)
-        rows.append(text.mid(r * 22, 20));
-    return rows;
-}
-
-inline QList<QByteArray> walledRows()
-{
-    QList<QByteArray> rows{QByteArray(20, 'W')};
-    for (int i = 0; i < 13; ++i)
-        rows.append("W" + QByteArray(18, ' ') + "W");
-    rows.append(QByteArray(20, 'W'));
-    return rows;
-}
-
-inline QByteArray levelFileText(const QList<QByteArray> &rows)
-{
-    QByteArray text;
-    for (const QByteArray &row : rows)
-        text += row + "\r\n";
-    return text;
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

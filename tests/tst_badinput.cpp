@@ -55,14 +55,6 @@ static QList<QByteArray> incomingRows()
     return rows;
 }
 
-static QByteArray joined(const QList<QByteArray> &lines, const QByteArray &end)
-{
-    QByteArray text;
-    for (const QByteArray &line : lines)
-        text += line + end;
-    return text;
-}
-
 class BadInputTest : public QObject
 {
     Q_OBJECT

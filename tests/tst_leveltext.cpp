@@ -2,6 +2,7 @@
 
 #include "levelgrid.h"
 #include "levellines.h"
+#include "levelrows.h"
 #include "leveltext.h"
 
 #include <QTemporaryDir>
@@ -18,16 +19,6 @@
 
 using namespace vorrin;
 
-static const QByteArray wallRow(20, 'W');
-static const QByteArray innerRow = "W" + QByteArray(18, ' ') + "W";
-
-static QByteArray walledLevel()
-{
-    QByteArray text = wallRow + "\r\n";
-    for (int i = 0; i < 13; ++i)
-        text += innerRow + "\r\n";
-    return text + wallRow + "\r\n";
-}
 
 // 15 distinct rows: row r is 20 copies of 'a' + r.
 static QList<QByteArray> letterRows()
@@ -35,24 +26,6 @@ static QList<QByteArray> letterRows()
     QList<QByteArray> rows;
     for (int r = 0; r < 15; ++r)
         rows.append(QByteArray(20, char('a' + r)));
-    return rows;
-}
-
-static QByteArray joined(const QList<QByteArray> &lines, const QByteArray &end)
-{
-    QByteArray text;
-    for (const QByteArray &line : lines)
-        text += line + end;
-    return text;
-}
-
-// The grid's rows as text, without line ends.
-static QList<QByteArray> rowsOf(const LevelGrid &grid)
-{
-    QList<QByteArray> rows;
-    const QByteArray text = LevelText(grid);
-    for (int r = 0; r < 15; ++r)
-        rows.append(text.mid(r * 22, 20));
     return rows;
 }
 
@@ -79,7 +52,7 @@ private slots:
         grid.ResetLevel();
         const QByteArray text = LevelText(grid);
         QCOMPARE(text.size(), 330);
-        QCOMPARE(text, walledLevel());
+        QCOMPARE(text, levelFileText(walledRows()));
     }
 
     void everyByteValueRoundTrips()
@@ -104,11 +77,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("expectedRows");
 
         const QList<QByteArray> rows = letterRows();
-        QList<QByteArray> walled;
-        walled << wallRow;
-        for (int i = 0; i < 13; ++i)
-            walled << innerRow;
-        walled << wallRow;
+        const QList<QByteArray> walled = walledRows();
 
         QTest::newRow("CR LF ends") << joined(rows, "\r\n") << rows;
         QTest::newRow("CR alone ends a line") << joined(rows, "\r") << rows;
@@ -213,7 +182,7 @@ private slots:
         // More usable lines than a 16-bit cell counter could count.
         QList<QByteArray> lines = letterRows();
         for (int i = 0; i < 2000; ++i)
-            lines.append(wallRow);
+            lines.append(QByteArray(20, 'W'));
         LevelGrid grid;
         grid.ResetLevel();
         QCOMPARE(ReadLevel(fileWith(joined(lines, "\r\n")), grid), std::nullopt);
