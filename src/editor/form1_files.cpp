@@ -73,19 +73,12 @@ void Form1::loadLevel()
 // nothing, because the file is missing or already holds exactly this level.
 static bool holdsNothingElse(const QString &path, const QByteArray &text)
 {
-    PlainFile file;
-    if (auto failure = file.openForReading(path))
-        return failure->number == ENOENT;
-    QByteArray held(text.size() + 1, '\0');
-    qsizetype total = 0;
-    while (total < held.size()) {
-        qsizetype got = 0;
-        if (file.read(held.data() + total, held.size() - total, got) || got == 0)
-            break;
-        total += got;
-    }
-    held.truncate(total);
-    return held == text;
+    QByteArray held;
+    const auto failure = readPlainFile(path, [&](const char *bytes, qsizetype size) {
+        held.append(bytes, size);
+        return held.size() <= text.size(); // one byte more already tells them apart
+    });
+    return failure ? failure->number == ENOENT : held == text;
 }
 
 void Form1::testLevel()

@@ -38,20 +38,12 @@ void LevelReader::lineEnded(const LevelLines::Line &line)
 
 std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid)
 {
-    PlainFile file;
-    if (auto failure = file.openForReading(path))
-        return failure;
-
     LevelReader reader(grid);
-    char buffer[64 * 1024];
-    while (!reader.full()) {
-        qsizetype got = 0;
-        if (auto failure = file.read(buffer, sizeof buffer, got))
-            return failure;
-        if (got == 0)
-            break;
-        reader.add(buffer, got);
-    }
+    if (auto failure = readPlainFile(path, [&reader](const char *bytes, qsizetype size) {
+            reader.add(bytes, size);
+            return !reader.full();
+        }))
+        return failure;
     reader.finish();
     return std::nullopt;
 }

@@ -35,4 +35,22 @@ private:
 // The failure for a path that exists but is not a plain file.
 Failure notAPlainFile(bool isFolder);
 
+// Opens the plain file at path and hands its bytes to take(const char *, qsizetype) in
+// chunks, until the end of the file or until take returns false.
+template<typename Take>
+std::optional<Failure> readPlainFile(const QString &path, Take &&take)
+{
+    PlainFile file;
+    if (auto failure = file.openForReading(path))
+        return failure;
+    char buffer[64 * 1024];
+    for (;;) {
+        qsizetype got = 0;
+        if (auto failure = file.read(buffer, sizeof buffer, got))
+            return failure;
+        if (got == 0 || !take(static_cast<const char *>(buffer), got))
+            return std::nullopt;
+    }
+}
+
 } // namespace vorrin

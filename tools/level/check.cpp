@@ -202,18 +202,11 @@ static Report reportOf(const QString &path, const LevelScan &scan)
 // Streams the file through the scan: a huge file costs time, not memory.
 static std::optional<Failure> scanFile(const QString &path, LevelScan &scan)
 {
-    PlainFile file;
-    if (auto failure = file.openForReading(path))
+    if (auto failure = readPlainFile(path, [&scan](const char *bytes, qsizetype size) {
+            scan.add(bytes, size);
+            return true;
+        }))
         return failure;
-    char buffer[64 * 1024];
-    for (;;) {
-        qsizetype got = 0;
-        if (auto failure = file.read(buffer, sizeof buffer, got))
-            return failure;
-        if (got == 0)
-            break;
-        scan.add(buffer, got);
-    }
     scan.finish();
     return std::nullopt;
 }
