@@ -1,15 +1,26 @@
-// Starting the game: found on PATH (or named by VORRIN_GAME), the level path as exactly one
-// argument, and the failure when no game can be found.
+// Starting the game: found beside the editor, then on PATH (never in the current folder), a
+// Windows program run through wine with the level's Windows path, the level path as exactly
+// one argument, every failure reported, and a game that starts with nothing of the editor's.
 
 #include "gamestart.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorrin;
 
@@ -17,27 +28,53 @@ class GameStartTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir bin;
+    // editor/ stands for the editor's own folder, path/ is the only folder on PATH and
+    // current/ is the current folder; all are new for each test.
+    std::unique_ptr<QTemporaryDir> scratch;
     QByteArray originalPath = qgetenv("PATH");
+    QString originalCurrent = QDir::currentPath();
 
-    QString record() const { return bin.filePath(QStringLiteral("arguments")); }
+    QString folder(const QString &name) const { return scratch->filePath(name); }
+    QString editorFolder() const { return folder(QStringLiteral("editor")); }
+    QString record() const { return folder(QStringLiteral("record")); }
 
-    // A stand-in game that writes its arguments, one per line, then a marker line.
-    void installStandIn(const QString &name)
+    // "@" stands for the scratch folder, "#" for its Windows name under Wine.
+    QString resolved(QString text) const
     {
-        const QString script = bin.filePath(name);
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                   + QFile::encodeName(record()) + ".part\"\nmv \""
-                   + QFile::encodeName(record()) + ".part\" \""
-                   + QFile::encodeName(record()) + "\"\n");
-        file.close();
-        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        const QString windows = QStringLiteral("Z:") + QString(scratch->path()).replace('/', '\\');
+        return text.replace('@', scratch->path()).replace('#', windows);
     }
 
-    // The stand-in runs on its own; wait for what it wrote.
-    QByteArray recordedArguments()
+    static void writeProgram(const QString &path, const QByteArray &content, bool executable)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        if (executable)
+            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
+
+    // A stand-in that writes `tag`, then its arguments, one per line, into the record.
+    void writeStandIn(const QString &path, const QByteArray &tag)
+    {
+        const QByteArray record = QFile::encodeName(this->record());
+        writeProgram(path,
+                     "#!/bin/sh\n{ printf '%s\\n' '" + tag
+                         + "'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + record
+                         + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n",
+                     true);
+    }
+
+    // A stand-in Windows program: nothing this system could run by itself.
+    static void writeWindowsProgram(const QString &path, bool executable)
+    {
+        writeProgram(path, QByteArray("MZ\x90\0\3\0\0\0", 8), executable);
+    }
+
+    // The stand-ins run on their own; wait for what they wrote.
+    QByteArray recorded()
     {
         QDeadlineTimer deadline(10000);
         while (!QFile::exists(record()) && !deadline.hasExpired())
@@ -49,11 +86,96 @@ class GameStartTest : public QObject
 private slots:
     void init()
     {
-        QFile::remove(record());
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + originalPath);
+        scratch = std::make_unique<QTemporaryDir>();
+        QVERIFY(scratch->isValid());
+        for (const char *name : {"editor", "path", "current", "levels"})
+            QVERIFY(QDir(scratch->path()).mkdir(QString::fromLatin1(name)));
+        QVERIFY(QDir::setCurrent(folder(QStringLiteral("current"))));
+        // Entries that all mean the current folder, around the one real folder.
+        qputenv("PATH", "::.:current:" + QFile::encodeName(folder(QStringLiteral("path"))) + ':');
         qunsetenv("VORRIN_GAME");
     }
-    void cleanupTestCase() { qputenv("PATH", originalPath); }
+    void cleanup()
+    {
+        QDir::setCurrent(originalCurrent);
+        qputenv("PATH", originalPath);
+        qunsetenv("VORRIN_GAME");
+    }
+
+    // Each placed program is "folder/name:kind", kind one of script (a stand-in that
+    // records, tagged "folder/name"), windows, or windows-unmarked (not executable).
+    void whereTheGameIsFound_data()
+    {
+        QTest::addColumn<QStringList>("placed");
+        QTest::addColumn<QString>("game"); // VORRIN_GAME
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("expected"); // the record, or the failure's text
+
+        const QString level = QStringLiteral("@/levels/my level.txt");
+        const QString missing = QStringLiteral("2: No such file or directory");
+        QTest::newRow("beside the editor, before the PATH")
+            << QStringList{"editor/vorrin2.exe:script", "path/vorrin2.exe:script"} << ""
+            << level << "editor/vorrin2.exe\n@/levels/my level.txt\n";
+        QTest::newRow("on the PATH")
+            << QStringList{"path/vorrin2.exe:script"} << "" << level
+            << "path/vorrin2.exe\n@/levels/my level.txt\n";
+        QTest::newRow("never in the current folder")
+            << QStringList{"current/vorrin2.exe:script", "current/current/vorrin2.exe:script"}
+            << "" << level << missing;
+        QTest::newRow("Windows program through wine")
+            << QStringList{"editor/vorrin2.exe:windows", "path/wine:script"} << "" << level
+            << "path/wine\n@/editor/vorrin2.exe\n#\\levels\\my level.txt\n";
+        QTest::newRow("Windows program not marked executable")
+            << QStringList{"path/vorrin2.exe:windows-unmarked", "path/wine:script"} << ""
+            << level << "path/wine\n@/path/vorrin2.exe\n#\\levels\\my level.txt\n";
+        QTest::newRow("relative level path made absolute for Wine")
+            << QStringList{"editor/vorrin2.exe:windows", "path/wine:script"} << ""
+            << "sub/../my level.txt" << "path/wine\n@/editor/vorrin2.exe\n#\\current\\my level.txt\n";
+        QTest::newRow("no wine")
+            << QStringList{"editor/vorrin2.exe:windows"} << "" << level << missing;
+        QTest::newRow("wine only beside the editor")
+            << QStringList{"editor/vorrin2.exe:windows", "editor/wine:script"} << "" << level
+            << missing;
+        QTest::newRow("another game's name, looked up beside the editor")
+            << QStringList{"editor/wrapper:script", "path/vorrin2.exe:script"} << "wrapper"
+            << level << "editor/wrapper\n@/levels/my level.txt\n";
+        QTest::newRow("another game's name, never in the current folder")
+            << QStringList{"current/wrapper:script"} << "wrapper" << level << missing;
+        QTest::newRow("another game's path")
+            << QStringList{"elsewhere/game:script"} << "@/elsewhere/game" << level
+            << "elsewhere/game\n@/levels/my level.txt\n";
+        QTest::newRow("another game's path, a Windows program")
+            << QStringList{"elsewhere/game.exe:windows", "path/wine:script"}
+            << "@/elsewhere/game.exe" << level
+            << "path/wine\n@/elsewhere/game.exe\n#\\levels\\my level.txt\n";
+    }
+    void whereTheGameIsFound()
+    {
+        QFETCH(QStringList, placed);
+        QFETCH(QString, game);
+        QFETCH(QString, level);
+        QFETCH(QString, expected);
+        for (const QString &entry : placed) {
+            const QString name = entry.section(':', 0, 0);
+            const QString kind = entry.section(':', 1);
+            const QString path = folder(name);
+            if (kind == QLatin1String("script"))
+                writeStandIn(path, name.toUtf8());
+            else
+                writeWindowsProgram(path, kind == QLatin1String("windows"));
+        }
+        if (!game.isEmpty())
+            qputenv("VORRIN_GAME", resolved(game).toUtf8());
+
+        const std::optional<Failure> failure = StartGame(resolved(level), editorFolder());
+        if (expected.contains(QLatin1Char('\n'))) {
+            QCOMPARE(failure, std::nullopt);
+            QCOMPARE(QString::fromUtf8(recorded()), resolved(expected));
+        } else {
+            QVERIFY(failure);
+            QCOMPARE(failure->text(), expected);
+        }
+    }
 
     void levelPathIsOneArgument_data()
     {
@@ -66,25 +188,23 @@ private slots:
     void levelPathIsOneArgument()
     {
         QFETCH(QString, levelPath);
-        installStandIn(QStringLiteral("vorrin2.exe"));
-        QCOMPARE(StartGame(levelPath), std::nullopt);
-        QCOMPARE(recordedArguments(), levelPath.toUtf8() + '\n');
+        writeStandIn(folder(QStringLiteral("path/vorrin2.exe")), "game");
+        QCOMPARE(StartGame(levelPath, editorFolder()), std::nullopt);
+        QCOMPARE(recorded(), "game\n" + levelPath.toUtf8() + '\n');
     }
 
     void environmentNamesAnotherGame()
     {
-        installStandIn(QStringLiteral("vorrin2-wrapper"));
+        writeStandIn(folder(QStringLiteral("path/vorrin2-wrapper")), "wrapper");
         qputenv("VORRIN_GAME", "vorrin2-wrapper");
         QCOMPARE(gameProgram(), QStringLiteral("vorrin2-wrapper"));
-        QCOMPARE(StartGame(QStringLiteral("a b.txt")), std::nullopt);
-        QCOMPARE(recordedArguments(), QByteArray("a b.txt\n"));
+        QCOMPARE(StartGame(QStringLiteral("a b.txt"), editorFolder()), std::nullopt);
+        QCOMPARE(recorded(), QByteArray("wrapper\na b.txt\n"));
     }
 
     void missingGameFails()
     {
-        qputenv("PATH", QFile::encodeName(bin.path()));
-        QFile::remove(bin.filePath(QStringLiteral("vorrin2.exe")));
-        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"));
+        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"), editorFolder());
         QVERIFY(failure);
         QCOMPARE(failure->text(), QStringLiteral("2: No such file or directory"));
     }
@@ -92,16 +212,102 @@ private slots:
     void gameThatCannotRunFails()
     {
         // Executable, but not a program the system can run.
-        const QString broken = bin.filePath(QStringLiteral("broken-game"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x7f" "ELF garbage");
-        file.close();
-        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        const QString broken = folder(QStringLiteral("broken-game"));
+        writeProgram(broken, "\x7f" "ELF garbage", true);
         qputenv("VORRIN_GAME", QFile::encodeName(broken));
-        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"));
+        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"), editorFolder());
         QVERIFY(failure);
         QCOMPARE(failure->number, ENOEXEC);
+    }
+
+    // At the process limit the second fork, the one that would become the game, fails;
+    // the number must still come back. Root is exempt from the limit, so a child drops to
+    // nobody first.
+    void failedForkIsReported()
+    {
+        enum : int { CannotDropPrivileges = 200, NoLimitFound = 201 };
+        qputenv("VORRIN_GAME", "/bin/true");
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(CannotDropPrivileges);
+            // The smallest limit that still allows one process more than there are now.
+            rlimit processes;
+            if (::getrlimit(RLIMIT_NPROC, &processes) != 0)
+                ::_exit(NoLimitFound);
+            for (rlim_t limit = 1; limit < 1000; ++limit) {
+                processes.rlim_cur = limit;
+                if (::setrlimit(RLIMIT_NPROC, &processes) != 0)
+                    ::_exit(NoLimitFound);
+                const pid_t probe = ::fork();
+                if (probe == 0)
+                    ::_exit(0);
+                if (probe > 0) {
+                    ::waitpid(probe, nullptr, 0);
+                    const std::optional<Failure> failure =
+                        StartGame(QStringLiteral("level.txt"), QString());
+                    ::_exit(failure ? failure->number : 0);
+                }
+            }
+            ::_exit(NoLimitFound);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == CannotDropPrivileges)
+            QSKIP("cannot switch to the user nobody here (not root, or no setuid in this container)");
+        QVERIFY2(WEXITSTATUS(status) != NoLimitFound, "no process limit left room for one fork");
+        QVERIFY2(WEXITSTATUS(status) != 0, "the start was reported as a success");
+        QCOMPARE(WEXITSTATUS(status), EAGAIN);
+    }
+
+    // The editor ignores SIGXFSZ and may hold descriptors and blocked signals of its own;
+    // the game sees none of them.
+    void gameStartsClean()
+    {
+        const QByteArray record = QFile::encodeName(this->record());
+        writeProgram(editorFolder() + QStringLiteral("/vorrin2.exe"),
+                     // The shell reads its own status with builtins: while it waits for a
+                     // child it blocks signals of its own.
+                     "#!/bin/sh\n{ while read -r key value; do case $key in SigIgn:|SigBlk:) "
+                     "printf '%s %s\\n' \"$key\" \"$value\";; esac; done < /proc/$$/status; "
+                     "/bin/ls -l /proc/self/fd; } > '" + record + ".part' && /bin/mv '" + record
+                         + ".part' '" + record + "'\n",
+                     true);
+        const QByteArray markerPath = QFile::encodeName(folder(QStringLiteral("marker")));
+        QVERIFY(QFile(QString::fromUtf8(markerPath)).open(QIODevice::WriteOnly));
+        const int marker = ::open(markerPath.constData(), O_RDONLY); // inherited on exec
+        QVERIFY(marker >= 0);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction editorXfsz;
+        QCOMPARE(::sigaction(SIGXFSZ, &ignore, &editorXfsz), 0);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        sigset_t editorMask;
+        QCOMPARE(::sigprocmask(SIG_BLOCK, &blocked, &editorMask), 0);
+
+        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"), editorFolder());
+
+        ::sigprocmask(SIG_SETMASK, &editorMask, nullptr);
+        ::sigaction(SIGXFSZ, &editorXfsz, nullptr);
+        ::close(marker);
+        QCOMPARE(failure, std::nullopt);
+        const QList<QByteArray> lines = recorded().split('\n');
+        QVERIFY(lines.contains("SigIgn: 0000000000000000"));
+        QVERIFY(lines.contains("SigBlk: 0000000000000000"));
+        // ls's own listing of /proc/self/fd aside, only 0 to 2 are open.
+        static const QRegularExpression entry(QStringLiteral(" (\\d+) -> (.*)$"));
+        static const QRegularExpression listing(QStringLiteral("^/proc/\\d+/fd$"));
+        QStringList open;
+        for (const QByteArray &line : lines) {
+            const QRegularExpressionMatch match = entry.match(QString::fromUtf8(line));
+            if (match.hasMatch() && !listing.match(match.captured(2)).hasMatch())
+                open << match.captured(1);
+        }
+        QCOMPARE(open, (QStringList{"0", "1", "2"}));
     }
 };
 

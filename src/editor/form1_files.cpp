@@ -22,6 +22,16 @@ static const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
+// The level is on disk by then; what is missing is the game, or on Linux the Wine to run it.
+#ifdef Q_OS_WIN
+static const auto gameAdvice = QStringLiteral(
+    "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
+    "program's folder or on the PATH.");
+#else
+static const auto gameAdvice = QStringLiteral(
+    "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
+    "program's folder or on the PATH, and that Wine is installed to run it.");
+#endif
 static const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
@@ -104,7 +114,7 @@ void Form1::testLevel()
                       Message::Icon::Information, false});
     }
     if (auto failure = desktop.startGame(path)) {
-        showFailure(*failure, saveAdvice);
+        showFailure(*failure, gameAdvice);
         return;
     }
     editor.levelChanged = false;

@@ -3,6 +3,7 @@
 #include "frmfilename.h"
 #include "gamestart.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace vorrin {
@@ -52,7 +53,7 @@ void QtDesktop::showChooser()
 
 std::optional<Failure> QtDesktop::startGame(const QString &levelPath)
 {
-    return StartGame(levelPath);
+    return StartGame(levelPath, QCoreApplication::applicationDirPath());
 }
 
 } // namespace vorrin

@@ -1,0 +1,168 @@
+// Starting the game on Linux and other Unix systems: a double fork, so the game is no child
+// of the editor's, with a pipe that carries back the error number of any step that fails.
+
+#include "gamestart.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorrin {
+
+// Only async-signal-safe calls in the started processes, from the fork to exec.
+
+// Ends a started process after a failed step; the number goes both into the pipe and
+// into the exit status, which the editor reads for the middle process.
+[[noreturn]] static void reportFailure(int report, int error)
+{
+    while (::write(report, &error, sizeof error) < 0 && errno == EINTR) { }
+    ::_exit(error);
+}
+
+// The editor's own signal handling (it ignores SIGXFSZ for its saves) is not the game's.
+static int restoreDefaultSignals()
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0)
+            continue; // a number the C library keeps for itself
+        if (current.sa_handler == SIG_DFL)
+            continue;
+        struct sigaction standard = {};
+        standard.sa_handler = SIG_DFL;
+        if (::sigaction(signal, &standard, nullptr) != 0)
+            return errno;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    return ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0 ? 0 : errno;
+}
+
+// Closes every descriptor above 2 but `report`, which exec closes once it has succeeded.
+static void closeInheritedDescriptors(int report, long openMax)
+{
+    const unsigned first = 3;
+    const unsigned kept = unsigned(report);
+    const bool closed = (kept <= first || ::close_range(first, kept - 1, 0) == 0)
+        && ::close_range(std::max(first, kept + 1), ~0U, 0) == 0;
+    if (closed)
+        return;
+    for (int fd = int(first); fd < openMax; ++fd) {
+        if (fd != report)
+            ::close(fd);
+    }
+}
+
+[[noreturn]] static void runGame(char *const argv[], int report, long openMax)
+{
+    if (::setsid() < 0)
+        reportFailure(report, errno);
+    if (const int error = restoreDefaultSignals())
+        reportFailure(report, error);
+    closeInheritedDescriptors(report, openMax);
+    ::execv(argv[0], argv);
+    reportFailure(report, errno);
+}
+
+[[noreturn]] static void runMiddle(char *const argv[], int report, long openMax)
+{
+    const pid_t game = ::fork();
+    if (game < 0)
+        reportFailure(report, errno);
+    if (game == 0)
+        runGame(argv, report, openMax);
+    ::_exit(0);
+}
+
+// What the middle process and the pipe say once the middle has ended.
+static std::optional<Failure> startOutcome(pid_t middle, int report)
+{
+    int status = 0;
+    pid_t waited;
+    while ((waited = ::waitpid(middle, &status, 0)) < 0 && errno == EINTR) { }
+    const int waitError = errno;
+    // Blocks until the game's exec closes the pipe or a step reports its failure.
+    int reported = 0;
+    ssize_t got;
+    while ((got = ::read(report, &reported, sizeof reported)) < 0 && errno == EINTR) { }
+    const int readError = errno;
+    if (got == ssize_t(sizeof reported))
+        return Failure::fromErrno(reported);
+    if (got < 0)
+        return Failure::fromErrno(readError);
+    if (waited < 0)
+        return Failure::fromErrno(waitError);
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return Failure::fromErrno(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return Failure::fromErrno(EINTR);
+    return std::nullopt;
+}
+
+// Runs arguments[0] with the arguments, detached from the editor (the middle process
+// exits at once, so no zombie is left behind).
+static std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    const long openMax = ::sysconf(_SC_OPEN_MAX);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return Failure::fromErrno(errno);
+    // No handler of the editor's may run in the started processes: they begin with every
+    // signal blocked and unblock only once the dispositions are the defaults again.
+    sigset_t all;
+    sigset_t editorMask;
+    sigfillset(&all);
+    if (const int error = ::pthread_sigmask(SIG_SETMASK, &all, &editorMask)) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return Failure::fromErrno(error);
+    }
+    const pid_t middle = ::fork();
+    if (middle == 0)
+        runMiddle(argv.data(), report[1], openMax);
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &editorMask, nullptr);
+    ::close(report[1]);
+    const std::optional<Failure> failure =
+        middle < 0 ? Failure::fromErrno(forkError) : startOutcome(middle, report[0]);
+    ::close(report[0]);
+    return failure;
+}
+
+// The name Wine's default setup gives the file: drive Z: is the root folder.
+static QString windowsPath(const QString &path)
+{
+    return QStringLiteral("Z:")
+        + QFileInfo(path).absoluteFilePath().replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder)
+{
+    const QString game = findProgram(gameProgram(), editorFolder);
+    if (game.isEmpty())
+        return Failure::fromErrno(ENOENT);
+    if (!isWindowsProgram(game))
+        return spawnDetached({QFile::encodeName(game), QFile::encodeName(levelPath)});
+    const QString wine = findProgram(QStringLiteral("wine"), QString());
+    if (wine.isEmpty())
+        return Failure::fromErrno(ENOENT);
+    return spawnDetached({QFile::encodeName(wine),
+                          QFile::encodeName(QFileInfo(game).absoluteFilePath()),
+                          QFile::encodeName(windowsPath(levelPath))});
+}
+
+} // namespace vorrin
