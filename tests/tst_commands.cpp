@@ -2,13 +2,16 @@
 
 #include "cellgrid.h"
 #include "editorfixture.h"
+#include "gamestart.h"
 #include "nibtable.h"
 #include "picturebox.h"
 #include "scripteddesktop.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 using namespace vorrin;
 
@@ -17,6 +20,9 @@ static const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
+static const auto gameAdvice = QStringLiteral(
+    "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
+    "program's folder or on the PATH, and that Wine is installed to run it.");
 static const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
@@ -32,6 +38,19 @@ static Message informationBox(const QString &text)
 {
     return {title, text, Message::Icon::Information, false};
 }
+
+// Starts the game for real, as the window does, from an editor folder of the test's own.
+class RealStartDesktop : public ScriptedDesktop
+{
+public:
+    QString editorFolder;
+
+    std::optional<Failure> startGame(const QString &levelPath) override
+    {
+        ScriptedDesktop::startGame(levelPath);
+        return StartGame(levelPath, editorFolder);
+    }
+};
 
 class CommandsTest : public QObject
 {
@@ -356,7 +375,7 @@ private slots:
             << QList<Message>{informationBox(QStringLiteral("File saved as ") + good
                                              + QStringLiteral(".  Click OK to run level.")),
                               failureBox(QStringLiteral("2: No such file or directory"),
-                                         saveAdvice)}
+                                         gameAdvice)}
             << true;
         QTest::newRow("write fails: no game")
             << folder.filePath(QStringLiteral("nowhere/level.txt")) << false
@@ -382,6 +401,60 @@ private slots:
         QCOMPARE(desktop.gameStarts.size(), gameMissing ? 1 : 0);
         QVERIFY(form.state().levelChanged);
         QCOMPARE(Module1::ChosenFile, chosen);
+    }
+
+    // The real start: a Windows game beside the editor runs through wine from the PATH.
+    void testLevelStartsTheRealGame_data()
+    {
+        QTest::addColumn<bool>("game");
+        QTest::addColumn<bool>("wine");
+        QTest::newRow("no game anywhere") << false << false;
+        QTest::newRow("Windows game, no wine") << true << false;
+        QTest::newRow("Windows game through wine") << true << true;
+    }
+    void testLevelStartsTheRealGame()
+    {
+        QFETCH(bool, game);
+        QFETCH(bool, wine);
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("path")));
+        const QString record = scratch.filePath(QStringLiteral("wine arguments"));
+        if (game)
+            QVERIFY(writeFile(scratch.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
+        if (wine) {
+            const QString script = scratch.filePath(QStringLiteral("path/wine"));
+            QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8()
+                                          + ".part\" && /bin/mv \"" + record.toUtf8() + ".part\" \""
+                                          + record.toUtf8() + "\"\n"));
+            QVERIFY(QFile(script).setPermissions(QFile(script).permissions()
+                                                 | QFileDevice::ExeOwner));
+        }
+        const QByteArray originalPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(scratch.filePath(QStringLiteral("path"))));
+        RealStartDesktop desktop;
+        desktop.editorFolder = scratch.path();
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        const QString level = path(QStringLiteral("my level.txt"));
+        desktop.chooserResults = {level};
+        form.cmdtestlevel->click();
+        qputenv("PATH", originalPath);
+
+        QCOMPARE(readFile(level), levelFileText(paintedRows()));
+        QList<Message> boxes{informationBox(QStringLiteral("File saved as ") + level
+                                            + QStringLiteral(".  Click OK to run level."))};
+        if (!wine)
+            boxes << failureBox(QStringLiteral("2: No such file or directory"), gameAdvice);
+        QCOMPARE(desktop.boxes, boxes);
+        QCOMPARE(form.state().levelChanged, !wine);
+        if (wine) {
+            QDeadlineTimer deadline(10000);
+            while (!QFile::exists(record) && !deadline.hasExpired())
+                QThread::msleep(10);
+            const QString windowsLevel = QStringLiteral("Z:") + QString(level).replace('/', '\\');
+            QCOMPARE(QString::fromUtf8(readFile(record)),
+                     scratch.filePath(QStringLiteral("vorrin2.exe")) + '\n' + windowsLevel + '\n');
+        }
     }
 };
 
