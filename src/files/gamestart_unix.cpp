@@ -75,7 +75,9 @@ static void closeInheritedDescriptors(int report, long openMax)
 
 [[noreturn]] static void runMiddle(char *const argv[], int report, long openMax)
 {
-    const pid_t game = ::fork();
+    // _Fork, unlike fork, runs no fork handlers: the middle process is the child of a
+    // threaded program and may not take their locks.
+    const pid_t game = ::_Fork();
     if (game < 0)
         reportFailure(report, errno);
     if (game == 0)
