@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the editor: ./run.sh [LEVEL-FILE]
+# Installs what the editor is missing, builds it alone, and starts it: ./run.sh [LEVEL-FILE]
 set -euo pipefail
 cd "$(dirname "$0")"
+editor_only=yes
 source scripts/prepare.sh
 exec "$build_dir/vorrin-tarvo" "$@"
