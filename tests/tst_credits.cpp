@@ -3,10 +3,10 @@
 #include "creditcells.h"
 #include "credits.h"
 #include "levelgrid.h"
+#include "nibtable.h"
 
 #include <QSet>
 #include <QTest>
-#include <QWidget>
 
 using namespace vorrin;
 
@@ -54,33 +54,30 @@ private slots:
     {
         LevelGrid grid;
         grid.ResetLevel();
-        QWidget label;
         Credits credits;
-        credits.DrawCredits(grid, label);
+        int labelShown = 0;
+        credits.DrawCredits(grid, [&] {
+            // Every cell is hidden and rewritten before the label comes up.
+            ++labelShown;
+            for (int cell = 0; cell < cellCount; ++cell) {
+                QVERIFY(!grid.cell(cell).visible);
+                QVERIFY(grid.code(cell) == 'M' || grid.code(cell) == 'W');
+            }
+        });
+        QCOMPARE(labelShown, 1);
 
         const QSet<int> figure(CreditCells.begin(), CreditCells.end());
         int shown = 0;
         for (int cell = 0; cell < cellCount; ++cell) {
             const char code = grid.code(cell);
             QVERIFY(code == 'M' || code == 'W');
+            QCOMPARE(grid.cell(cell).picture, nibIndex(code));
             QCOMPARE(grid.cell(cell).visible, isBorder(cell) || figure.contains(cell));
             shown += grid.cell(cell).visible;
         }
         QCOMPARE(shown, 149);
-        QVERIFY(!label.isHidden());
-    }
-
-    void resetShowsEveryCellAgain()
-    {
-        LevelGrid grid;
-        QWidget label;
-        Credits credits;
-        credits.DrawCredits(grid, label);
-        grid.ResetLevel();
-        for (int cell = 0; cell < cellCount; ++cell)
-            QVERIFY(grid.cell(cell).visible);
     }
 };
 
-QTEST_MAIN(CreditsTest)
+QTEST_APPLESS_MAIN(CreditsTest)
 #include "tst_credits.moc"

@@ -24,6 +24,41 @@ private slots:
         QVERIFY(!places.contains(44)); // the fourth row of column 4 stays empty
     }
 
+    void cellIndex_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("border");
+        QTest::newRow("top left") << 0 << 0 << 0 << true;
+        QTest::newRow("top right") << 0 << 19 << 19 << true;
+        QTest::newRow("second row, left edge") << 1 << 0 << 20 << true;
+        QTest::newRow("second row, first inner") << 1 << 1 << 21 << false;
+        QTest::newRow("second row, last inner") << 1 << 18 << 38 << false;
+        QTest::newRow("second row, right edge") << 1 << 19 << 39 << true;
+        QTest::newRow("last inner row, last inner") << 13 << 18 << 278 << false;
+        QTest::newRow("bottom left") << 14 << 0 << 280 << true;
+        QTest::newRow("bottom, inner column") << 14 << 7 << 287 << true;
+        QTest::newRow("bottom right") << 14 << 19 << 299 << true;
+    }
+    void cellIndex()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, index);
+        QFETCH(bool, border);
+        QCOMPARE(LevelGrid::cellIndex(row, column), index);
+        QCOMPARE(LevelGrid::isBorderCell(index), border);
+    }
+
+    void theBorderIsSixtySixCells()
+    {
+        int border = 0;
+        for (int i = 0; i < cellCount; ++i)
+            border += LevelGrid::isBorderCell(i);
+        QCOMPARE(border, 66);
+    }
+
     void resetLevelMakesTheWalledArena()
     {
         LevelGrid grid;

@@ -1,6 +1,8 @@
 #pragma once
 // The figure that the hidden credits display draws: 83 interior cells.
 
+#include "levelgrid.h"
+
 #include <array>
 #include <string_view>
 
@@ -44,7 +46,7 @@ inline constexpr auto CreditCells = [] {
     for (int row = 0; row < int(std::size(creditFigure)); ++row)
         for (int column = 0; column < int(creditFigure[row].size()); ++column)
             if (creditFigure[row][column] == '#')
-                cells[next++] = short((row + creditFigureTop) * 20 + column + creditFigureLeft);
+                cells[next++] = short(LevelGrid::cellIndex(row + creditFigureTop, column + creditFigureLeft));
     return cells;
 }();
 

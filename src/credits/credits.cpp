@@ -2,8 +2,9 @@
 
 #include "creditcells.h"
 #include "levelgrid.h"
+#include "nibtable.h"
 
-#include <QWidget>
+#include <iterator>
 
 namespace vorrin {
 
@@ -16,27 +17,23 @@ float Credits::nextRandom()
 
 char Credits::RandomWallNib()
 {
-    static constexpr char choices[] = "MW";
-    const int k = int(nextRandom() * 2.0f + 1.0f);
+    static constexpr char choices[] = {switchingWallCode, wallCode};
+    const int k = int(nextRandom() * float(std::size(choices)) + 1.0f);
     return choices[k - 1];
 }
 
-void Credits::DrawCredits(LevelGrid &grid, QWidget &label)
+void Credits::DrawCredits(LevelGrid &grid, const std::function<void()> &showLabel)
 {
     for (int cell = 0; cell < cellCount; ++cell) {
         grid.setVisible(cell, false);
         grid.SetNib(RandomWallNib(), cell);
     }
-    label.show();
+    showLabel();
     for (short cell : CreditCells)
         grid.setVisible(cell, true);
-    for (int c = 0; c < gridColumns; ++c) {
-        grid.setVisible(c, true);
-        grid.setVisible(c + (gridRows - 1) * gridColumns, true);
-    }
-    for (int s = 0; s < cellCount; s += gridColumns) {
-        grid.setVisible(s, true);
-        grid.setVisible(s + gridColumns - 1, true);
+    for (int cell = 0; cell < cellCount; ++cell) {
+        if (LevelGrid::isBorderCell(cell))
+            grid.setVisible(cell, true);
     }
 }
 

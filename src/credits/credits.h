@@ -3,8 +3,7 @@
 // switching walls, the figure of CreditCells and the border shown, everything else hidden.
 
 #include <cstdint>
-
-class QWidget;
+#include <functional>
 
 namespace vorrin {
 
@@ -13,10 +12,11 @@ class LevelGrid;
 class Credits
 {
 public:
-    // "M" or "W", each with even chance.
+    // A switching wall or a wall code, each with even chance.
     char RandomWallNib();
-    // Hides and rewrites every cell, shows the credit label, then the figure and the border.
-    void DrawCredits(LevelGrid &grid, QWidget &label);
+    // Hides and rewrites every cell, calls showLabel (the window shows its credit line), then
+    // shows the figure and the border.
+    void DrawCredits(LevelGrid &grid, const std::function<void()> &showLabel);
 
 private:
     // A uniform draw in [0, 1) from a generator whose series is fixed by this code alone,

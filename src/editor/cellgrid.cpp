@@ -23,7 +23,7 @@ int CellGrid::cellAt(QPoint point)
     const int row = point.y() / cellPixels;
     if (column >= gridColumns || row >= gridRows)
         return -1;
-    return row * gridColumns + column;
+    return LevelGrid::cellIndex(row, column);
 }
 
 void CellGrid::paintEvent(QPaintEvent *event)

@@ -23,7 +23,7 @@ void Form1::keyTyped(const QString &text)
 
 void Form1::creditsTick()
 {
-    credits.DrawCredits(grid, *lblUvo);
+    credits.DrawCredits(grid, [this] { lblUvo->show(); });
 }
 
 } // namespace vorrin

@@ -1,6 +1,7 @@
 #pragma once
 // Where the editor window's controls stand, in twips, measured in the client area.
 
+#include "levelgrid.h"
 #include "twips.h"
 
 namespace vorrin::layout {
@@ -26,7 +27,7 @@ inline constexpr int lineTops[] = {3960, 4560, 5160, 5760};
 inline constexpr int gridLeft = 120;
 inline constexpr int gridTop = 240;
 inline constexpr int cellTwips = 480;
-inline constexpr QRect Image1 = rect(gridLeft, gridTop, 20 * cellTwips, 15 * cellTwips);
+inline constexpr QRect Image1 = rect(gridLeft, gridTop, gridColumns * cellTwips, gridRows * cellTwips);
 
 inline constexpr QRect lblUvo = rect(120, 720, 9615, 375);
 inline constexpr QRect imgsel = rect(10545, 2625, 480, 480);

@@ -2,6 +2,7 @@
 // The level file: 15 lines of 20 one-byte codes, each ended by CR LF.
 
 #include "failure.h"
+#include "levelgrid.h"
 #include "levellines.h"
 
 #include <QByteArray>
@@ -11,9 +12,9 @@
 
 namespace vorrin {
 
-class LevelGrid;
-
-inline constexpr int levelTextSize = 15 * 22;
+// A line of the level file: a row's codes, then CR LF.
+inline constexpr int levelLineLength = gridColumns + 2;
+inline constexpr int levelTextSize = gridRows * levelLineLength;
 
 // The 330-byte text of the grid's stored codes; hidden cells are written like visible ones.
 QByteArray LevelText(const LevelGrid &grid);
@@ -33,7 +34,7 @@ public:
     void add(const char *bytes, qsizetype length);
     void finish();
     // Every row has been filled: nothing further in the file can change the grid.
-    bool full() const { return rowsFilled == 15; }
+    bool full() const { return rowsFilled == gridRows; }
 
 private:
     void lineEnded(const LevelLines::Line &line);

@@ -24,15 +24,7 @@ void LevelGrid::ResetLevel()
 {
     for (int i = 0; i < cellCount; ++i) {
         setVisible(i, true);
-        SetNib(blankCode, i);
-    }
-    for (int i = 0; i < gridColumns; ++i) {
-        SetNib(wallCode, i);
-        SetNib(wallCode, i + (gridRows - 1) * gridColumns);
-    }
-    for (int i = 0; i < cellCount; i += gridColumns) {
-        SetNib(wallCode, i);
-        SetNib(wallCode, i + gridColumns - 1);
+        SetNib(isBorderCell(i) ? wallCode : blankCode, i);
     }
 }
 

@@ -23,6 +23,14 @@ class LevelGrid
 public:
     LevelGrid();
 
+    static constexpr int cellIndex(int row, int column) { return row * gridColumns + column; }
+    // The first and last row and column: the walls of the empty level.
+    static constexpr bool isBorderCell(int cell)
+    {
+        const int row = cell / gridColumns, column = cell % gridColumns;
+        return row == 0 || row == gridRows - 1 || column == 0 || column == gridColumns - 1;
+    }
+
     const Cell &cell(int index) const { return cells[index]; }
     char code(int index) const { return cells[index].code; }
 
