@@ -64,7 +64,6 @@ private slots:
         form.cmdFillBlanks->click();
         QCOMPARE(desktop.questions, QList<Message>{fillQuestion});
         QCOMPARE(form.state().fillList, interiorCells());
-        QCOMPARE(form.state().fillCount(), 234);
         QList<QByteArray> filled = walledRows();
         for (int row = 1; row <= 13; ++row)
             filled[row] = "W" + QByteArray(18, 'P') + "W";

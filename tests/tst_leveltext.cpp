@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(rowsOf(grid), letterRows());
     }
 
-    void longLinesAreReadWithoutKeepingThem()
+    void anEightMiBLineIsSkippedAndLaterLinesFillTheRows()
     {
         const QByteArray huge(8 * 1024 * 1024, 'Q');
         LevelGrid grid;
