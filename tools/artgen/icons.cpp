@@ -1,4 +1,5 @@
 // The logo and the two window icons.
+
 #include "pictures.h"
 #include "pixels.h"
 #include "vga.h"
@@ -6,7 +7,7 @@
 #include <array>
 #include <numbers>
 
-namespace art {
+namespace vorrin::artgen {
 
 QImage logo()
 {
@@ -68,8 +69,8 @@ QImage editorIcon(int size)
             // the first one centred on the top.
             double a = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
             a = std::fmod(a + 360.0 + 30.0, 360.0);
-            const bool yellow = int(a / 60.0) % 2 == 0 && d <= r - rim;
-            img.setPixel(x, y, yellow ? vga::kYellow : vga::kBlack);
+            const bool yellowWedge = int(a / 60.0) % 2 == 0 && d <= r - rim;
+            img.setPixel(x, y, yellowWedge ? vga::yellow : vga::black);
         }
     return img;
 }
@@ -85,22 +86,22 @@ QImage chooserIcon(int size)
     // Layout given for 32 pixels; the 16 pixel icon uses its own numbers.
     const bool big = size >= 32;
     const int l = big ? 2 : 1, t = big ? 1 : 0, r = big ? 29 : 14, b = big ? 30 : 15;
-    box(l, t, r, b, vga::kGrey);
-    box(l + 1, t + 1, r - 1, b - 1, vga::kSilver);
+    box(l, t, r, b, vga::grey);
+    box(l + 1, t + 1, r - 1, b - 1, vga::silver);
     for (auto [x, y] : std::array<std::pair<int, int>, 4>{{{l, t}, {r, t}, {l, b}, {r, b}}})
         img.setPixel(x, y, qRgba(0, 0, 0, 0));
     if (big) {
-        box(5, 3, 23, 17, vga::kWhite);   // label
-        box(25, 3, 27, 6, vga::kBlack);   // write-protect slot
-        box(8, 20, 23, 30, vga::kGrey);   // shutter
-        box(17, 22, 20, 28, vga::kBlack); // its window
+        box(5, 3, 23, 17, vga::white);   // label
+        box(25, 3, 27, 6, vga::black);   // write-protect slot
+        box(8, 20, 23, 30, vga::grey);   // shutter
+        box(17, 22, 20, 28, vga::black); // its window
     } else {
-        box(3, 1, 11, 7, vga::kWhite);
-        box(12, 1, 13, 2, vga::kBlack);
-        box(4, 10, 11, 15, vga::kGrey);
-        box(8, 11, 9, 14, vga::kBlack);
+        box(3, 1, 11, 7, vga::white);
+        box(12, 1, 13, 2, vga::black);
+        box(4, 10, 11, 15, vga::grey);
+        box(8, 11, 9, 14, vga::black);
     }
     return img;
 }
 
-} // namespace art
+} // namespace vorrin::artgen

@@ -1,5 +1,6 @@
 // vorrin-artgen: draws every picture of the editor into one folder.
 // Usage: vorrin-artgen <output folder>
+
 #include "pictures.h"
 #include "vga.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+namespace vorrin::artgen {
 namespace {
 
 QString outDir;
@@ -58,8 +60,8 @@ void le32(QByteArray &b, quint32 v)
 
 int paletteIndex(QRgb c)
 {
-    for (std::size_t i = 0; i < art::vga::kPalette.size(); ++i)
-        if (art::vga::kPalette[i] == (c | 0xff000000u))
+    for (std::size_t i = 0; i < vga::palette.size(); ++i)
+        if (vga::palette[i] == (c | 0xff000000u))
             return int(i);
     return -1;
 }
@@ -83,7 +85,7 @@ QByteArray iconDib(const QImage &img)
     le32(b, 0);
     le32(b, 16);
     le32(b, 0);
-    for (QRgb c : art::vga::kPalette)
+    for (QRgb c : vga::palette)
         b.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
     for (int y = h - 1; y >= 0; --y) {
         QByteArray row(colourStride, '\0');
@@ -129,43 +131,34 @@ QByteArray icoFile(const std::vector<QImage> &images)
     return head + body;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Writes every picture into folder; false when one of them could not be written.
+bool drawEverything(const QString &folder)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    outDir = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
+    outDir = folder;
 
     const std::pair<const char *, std::function<QImage()>> nibs[] = {
-        {"vorrin.png", art::vorrin},
-        {"brannock.png", art::brannock},
-        {"wall.png", art::wall},
-        {"diamond.png", art::diamond},
-        {"bonus.png", art::bonus},
-        {"extralife.png", art::extraLife},
-        {"point.png", art::point},
-        {"pill.png", art::pill},
-        {"sheep.png", art::sheep},
-        {"evilsheep.png", art::evilSheep},
-        {"ghost.png", art::ghost},
-        {"teleporter_hidden.png", art::teleporterHidden},
-        {"teleporter_visible.png", art::teleporterVisible},
-        {"switchwall.png", art::switchWall},
-        {"blank.png", art::blank},
-        {"logo.png", art::logo},
+        {"vorrin.png", vorrin},
+        {"brannock.png", brannock},
+        {"wall.png", wall},
+        {"diamond.png", diamond},
+        {"bonus.png", bonus},
+        {"extralife.png", extraLife},
+        {"point.png", point},
+        {"pill.png", pill},
+        {"sheep.png", sheep},
+        {"evilsheep.png", evilSheep},
+        {"ghost.png", ghost},
+        {"teleporter_hidden.png", teleporterHidden},
+        {"teleporter_visible.png", teleporterVisible},
+        {"switchwall.png", switchWall},
+        {"blank.png", blank},
+        {"logo.png", logo},
     };
     for (const auto &[name, draw] : nibs)
         savePng(name, draw());
 
-    const QImage editor32 = art::editorIcon(32), editor16 = art::editorIcon(16);
-    const QImage chooser32 = art::chooserIcon(32), chooser16 = art::chooserIcon(16);
+    const QImage editor32 = editorIcon(32), editor16 = editorIcon(16);
+    const QImage chooser32 = chooserIcon(32), chooser16 = chooserIcon(16);
     savePng("editor_icon_32.png", editor32);
     savePng("editor_icon_16.png", editor16);
     savePng("chooser_icon_32.png", chooser32);
@@ -179,5 +172,22 @@ int main(int argc, char **argv)
     for (int factor : {2, 4, 8})
         savePng(QStringLiteral("vorrin-tarvo-%1.png").arg(32 * factor), enlarge(editor32, factor));
 
-    return failed ? 1 : 0;
+    return !failed;
+}
+
+} // namespace
+} // namespace vorrin::artgen
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    return vorrin::artgen::drawEverything(folder) ? 0 : 1;
 }

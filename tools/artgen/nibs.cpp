@@ -1,4 +1,5 @@
 // The fifteen nib pictures, 32x32 (the switching wall 32x31), 24-bit RGB.
+
 #include "pictures.h"
 #include "pixels.h"
 
@@ -6,18 +7,18 @@
 #include <numbers>
 #include <vector>
 
-namespace art {
+namespace vorrin::artgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double pi = std::numbers::pi;
 
 // Regular many-sided outline of radius 1; true when (nx, ny) lies inside.
 bool inPolygon(double nx, double ny, int sides)
 {
-    const double step = 2 * kPi / sides;
-    const double a = std::fmod(std::atan2(ny, nx) + 2 * kPi, step);
-    const double edge = std::cos(kPi / sides) / std::cos(a - step / 2);
+    const double step = 2 * pi / sides;
+    const double a = std::fmod(std::atan2(ny, nx) + 2 * pi, step);
+    const double edge = std::cos(pi / sides) / std::cos(a - step / 2);
     return std::hypot(nx, ny) <= edge;
 }
 
@@ -66,7 +67,7 @@ QImage plate()
         }
     for (double cy : {4.5, 27.5})
         for (double cx : {4.5, 27.5}) {
-            disc(img, cx, cy, 2.6, kBlack);
+            disc(img, cx, cy, 2.6, black);
             put(img, int(cx) - 1, int(cy) - 1, qRgb(64, 64, 68)); // glint on the screw head
         }
     return img;
@@ -99,7 +100,7 @@ QImage drawSheep(int dx, QRgb fleece)
         if (ex * ex + ey * ey <= 1.0)
             return true;
         for (int i = 0; i < 12; ++i) {
-            const double a = 2 * kPi * i / 12 + kPi / 12;
+            const double a = 2 * pi * i / 12 + pi / 12;
             if (dist(x, y, cx + rx * std::cos(a), cy + ry * std::sin(a)) <= 2.7)
                 return true;
         }
@@ -121,8 +122,8 @@ QImage drawSheep(int dx, QRgb fleece)
     // A few curls in the wool.
     const int marks[][2] = {{7, 16}, {11, 21}, {19, 20}, {22, 15}, {14, 24}};
     for (const auto &m : marks) {
-        put(img, m[0] + dx, m[1], kBlack);
-        put(img, m[0] + 1 + dx, m[1] + 1, kBlack);
+        put(img, m[0] + dx, m[1], black);
+        put(img, m[0] + 1 + dx, m[1] + 1, black);
     }
 
     // Head on top of the fleece, narrowing to the muzzle.
@@ -145,8 +146,8 @@ QImage drawSheep(int dx, QRgb fleece)
         put(img, 31 - x + dx, y, outline);
     }
     for (int y : {6, 7}) {
-        put(img, 13 + dx, y, kBlack);
-        put(img, 18 + dx, y, kBlack);
+        put(img, 13 + dx, y, black);
+        put(img, 18 + dx, y, black);
     }
     put(img, 15 + dx, 11, outline); // nose
     put(img, 16 + dx, 11, outline);
@@ -184,7 +185,7 @@ void drawFace(QImage &img, double cx, double cy, double rx, double ry, bool rain
         for (int x = 0; x < img.width(); ++x) {
             const double d = std::hypot((x + 0.5 - ex) / er, (y + 0.5 - ey) / er);
             if (d <= 1.0)
-                img.setPixel(x, y, d <= 0.5 ? kBlack : kWhite);
+                img.setPixel(x, y, d <= 0.5 ? black : white);
         }
     // Closed mouth: a thin line from the centre to the right rim.
     const int mouthY = int(cy + 0.08 * ry);
@@ -193,7 +194,7 @@ void drawFace(QImage &img, double cx, double cy, double rx, double ry, bool rain
         for (int x = int(cx); x < img.width(); ++x) {
             const double nx = (x + 0.5 - cx) / rx, ny = (mouthY + t + 0.5 - cy) / ry;
             if (inPolygon(nx, ny, sides))
-                img.setPixel(x, mouthY + t, kBlack);
+                img.setPixel(x, mouthY + t, black);
         }
 }
 
@@ -233,9 +234,9 @@ QImage diamond()
         // pavilion facets
         {10, 12, 15, 28}, {21, 12, 16, 28}};
     for (const auto &l : outline)
-        line(img, l[0], l[1], l[2], l[3], kWhite);
+        line(img, l[0], l[1], l[2], l[3], white);
 
-    auto checker = [cyan](int x, int y) { return (x + y) % 2 ? cyan : kBlack; };
+    auto checker = [cyan](int x, int y) { return (x + y) % 2 ? cyan : black; };
     auto solid = [cyan](int, int) { return cyan; };
     flood(img, 6, 10, solid);     // crown, left tip
     flood(img, 10, 10, checker);  // crown, left
@@ -260,7 +261,7 @@ QImage bonus()
         for (int x = 0; x < 32; ++x) {
             const double px = x + 0.5 - sx, py = y + 0.5 - sy;
             const double u = (px + py) * k, v = (px - py) * k;
-            QRgb c = kBlack;
+            QRgb c = black;
             const bool body = (u >= tipU && u <= endU && std::abs(v) <= r)
                               || std::hypot(u - tipU, v) <= r;
             if (body) {
@@ -270,7 +271,7 @@ QImage bonus()
                 if (u < 14.0)
                     c = rim ? qRgb(170, 0, 0) : (v > 2.2 ? qRgb(255, 110, 110) : qRgb(235, 20, 20));
                 else if (u < 17.5)
-                    c = rim ? qRgb(200, 200, 200) : kWhite;
+                    c = rim ? qRgb(200, 200, 200) : white;
                 else
                     c = rim ? qRgb(0, 0, 150) : qRgb(30, 60, 255);
             } else if (u > endU && u <= 35.0 && std::abs(v) <= 1.3) {
@@ -324,14 +325,14 @@ QImage point()
         for (int x = 0; x < 32; ++x) {
             const double px = x + 0.5 - bx, py = y + 0.5 - by;
             for (const Leaflet &l : leaflets) {
-                const double a = l.angle * kPi / 180.0;
+                const double a = l.angle * pi / 180.0;
                 const double dx = std::sin(a), dy = -std::cos(a);
                 const double u = px * dx + py * dy, v = px * dy - py * dx;
                 if (u < 1.5 || u > l.length)
                     continue;
                 const double t = u / l.length;
                 // Lance shape, widest a third of the way out, with saw-tooth edges.
-                double half = l.width * std::sin(kPi * std::pow(t, 0.75));
+                double half = l.width * std::sin(pi * std::pow(t, 0.75));
                 half *= 0.65 + 0.35 * std::fmod(u / 3.0, 1.0);
                 if (std::abs(v) > half)
                     continue;
@@ -476,7 +477,7 @@ QImage switchWall()
 
 QImage blank()
 {
-    QImage img = canvas(32, 32, kSeam);
+    QImage img = canvas(32, 32, seamColour);
     // Near-white rule, a shade lower on the bottom and right like a bevel.
     for (int i = 0; i < 32; ++i) {
         img.setPixel(i, 0, qRgb(255, 255, 255));
@@ -487,4 +488,4 @@ QImage blank()
     return img;
 }
 
-} // namespace art
+} // namespace vorrin::artgen

@@ -1,10 +1,10 @@
+#pragma once
 // One function per picture. Nibs are 24-bit RGB; icons are ARGB with
 // fully opaque or fully clear pixels only.
-#pragma once
 
 #include <QImage>
 
-namespace art {
+namespace vorrin::artgen {
 
 QImage vorrin();
 QImage brannock();
@@ -31,4 +31,4 @@ QImage chooserIcon(int size);
 // logo, which is shown squeezed in height.
 void drawFace(QImage &img, double cx, double cy, double rx, double ry, bool rainbow);
 
-} // namespace art
+} // namespace vorrin::artgen

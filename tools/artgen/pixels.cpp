@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace art {
+namespace vorrin::artgen {
 
 void line(QImage &img, int x0, int y0, int x1, int y1, QRgb c)
 {
@@ -55,19 +55,19 @@ void flood(QImage &img, int sx, int sy, const std::function<QRgb(int, int)> &pai
 void seamLeft(QImage &img)
 {
     for (int y = 0; y < img.height(); ++y)
-        img.setPixel(0, y, kSeam);
+        img.setPixel(0, y, seamColour);
 }
 
 void seamTop(QImage &img)
 {
     for (int x = 0; x < img.width(); ++x)
-        img.setPixel(x, 0, kSeam);
+        img.setPixel(x, 0, seamColour);
 }
 
 void seamBottom(QImage &img)
 {
     for (int x = 0; x < img.width(); ++x)
-        img.setPixel(x, img.height() - 1, kSeam);
+        img.setPixel(x, img.height() - 1, seamColour);
 }
 
-} // namespace art
+} // namespace vorrin::artgen

@@ -1,5 +1,5 @@
-// Small pixel helpers shared by the picture functions.
 #pragma once
+// Small pixel helpers shared by the picture functions.
 
 #include <QImage>
 #include <QRgb>
@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <functional>
 
-namespace art {
+namespace vorrin::artgen {
 
-inline constexpr QRgb kBlack = qRgb(0, 0, 0);
-inline constexpr QRgb kWhite = qRgb(255, 255, 255);
+inline constexpr QRgb black = qRgb(0, 0, 0);
+inline constexpr QRgb white = qRgb(255, 255, 255);
 // Fill of the blank nib; most nibs reuse it as a seam so neighbours read apart.
-inline constexpr QRgb kSeam = qRgb(34, 30, 31);
+inline constexpr QRgb seamColour = qRgb(34, 30, 31);
 
 // Nib pictures are plain 24-bit RGB: no alpha channel ends up in the PNG.
-inline QImage canvas(int w, int h, QRgb fill = kBlack)
+inline QImage canvas(int w, int h, QRgb fill = black)
 {
     QImage img(w, h, QImage::Format_RGB888);
     img.fill(fill);
@@ -63,18 +63,19 @@ void seamTop(QImage &img);
 void seamBottom(QImage &img);
 
 // Tiny fixed-seed generator so the ghost's grain comes out the same every run.
-class Dither {
+class Dither
+{
 public:
-    explicit Dither(std::uint32_t seed) : state_(seed) {}
+    explicit Dither(std::uint32_t seed) : state(seed) {}
     std::uint32_t next()
     {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 16;
+        state = state * 1664525u + 1013904223u;
+        return state >> 16;
     }
     int below(int n) { return int(next() % std::uint32_t(n)); }
 
 private:
-    std::uint32_t state_;
+    std::uint32_t state;
 };
 
-} // namespace art
+} // namespace vorrin::artgen
