@@ -2,10 +2,12 @@
 // click path, Default Path, unreadable folders and the remembered path.
 
 #include "choosablefile.h"
+#include "filelist.h"
 #include "folderlist.h"
 #include "frmfilename.h"
 #include "module1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -222,8 +224,10 @@ private slots:
 
         QTreeWidgetItem *open = dialog.dirDirs->currentItem();
         QCOMPARE(open->data(0, vorrin::FolderList::pathRole).toString(), folder);
-        QCOMPARE(open->childCount(), 1);
-        QCOMPARE(open->child(0)->text(0), QStringLiteral("sub"));
+        // Only the file list leaves hidden entries out.
+        QCOMPARE(open->childCount(), 2);
+        QCOMPARE(open->child(0)->text(0), QStringLiteral(".cache"));
+        QCOMPARE(open->child(1)->text(0), QStringLiteral("sub"));
         int depth = 0;
         for (QTreeWidgetItem *up = open; up->parent(); up = up->parent())
             ++depth;
@@ -477,6 +481,145 @@ private slots:
         dialog.txtFilename->setText(QStringLiteral("typed over"));
         clickFile(dialog, QStringLiteral("inner.lvl"));
         QCOMPARE(dialog.txtFilename->text(), native(folder + QStringLiteral("/sub/inner.lvl")));
+    }
+
+    // Keys in the file list, reached with Tab as a user would; after each key the text box
+    // holds the selected file, or still "typed" when nothing is selected.
+    void fileListKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("boxAfterEach");
+        QTest::newRow("the first Down selects the first file")
+            << QList<int>{Qt::Key_Down} << QStringList{"a.lvl"};
+        QTest::newRow("the first Up selects the first file")
+            << QList<int>{Qt::Key_Up} << QStringList{"a.lvl"};
+        QTest::newRow("Down walks on")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+            << QStringList{"a.lvl", "c.lvl", "level.lvl", "typed"}; // the last changes nothing
+        QTest::newRow("and Up walks back")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+            << QStringList{"a.lvl", "c.lvl", "a.lvl"};
+        QTest::newRow("End and Home")
+            << QList<int>{Qt::Key_End, Qt::Key_Home} << QStringList{"level.lvl", "a.lvl"};
+        QTest::newRow("a letter selects by name")
+            << QList<int>{Qt::Key_C, Qt::Key_Down} << QStringList{"c.lvl", "level.lvl"};
+        QTest::newRow("keys that move nothing")
+            << QList<int>{Qt::Key_Left, Qt::Key_Down} << QStringList{"typed", "a.lvl"};
+    }
+    void fileListKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, boxAfterEach);
+        writeFile(folder + QStringLiteral("/a.lvl"));
+        writeFile(folder + QStringLiteral("/c.lvl"));
+        frmFilename dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.txtFilename->setText(QStringLiteral("typed"));
+        QTest::keyClick(&dialog, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.filFiles);
+        QVERIFY(dialog.filFiles->selectedItems().isEmpty());
+        for (int i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(dialog.filFiles, Qt::Key(keys[i]));
+            const QString expected = boxAfterEach[i] == QLatin1String("typed")
+                ? boxAfterEach[i]
+                : native(folder + QLatin1Char('/') + boxAfterEach[i]);
+            QCOMPARE(dialog.txtFilename->text(), expected);
+            // File click runs for each change, whatever the box held before.
+            dialog.txtFilename->setText(QStringLiteral("typed"));
+        }
+    }
+
+    // A folder that cannot be opened leaves the highlight on the folder that stays open.
+    void aRefusedFolderLeavesNoFalseHighlight_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<bool>("becomesAFile");
+        QTest::newRow("double click, folder gone") << false << false;
+        QTest::newRow("double click, now a file") << false << true;
+        QTest::newRow("Enter, folder gone") << true << false;
+        QTest::newRow("Enter, now a file") << true << true;
+    }
+    void aRefusedFolderLeavesNoFalseHighlight()
+    {
+        QFETCH(bool, byEnter);
+        QFETCH(bool, becomesAFile);
+        const QString gone = folder + QStringLiteral("/gone");
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
+        frmFilename dialog;
+        dialog.show();
+        QVERIFY(QDir(gone).removeRecursively());
+        if (becomesAFile)
+            writeFile(gone);
+        if (byEnter) {
+            QTreeWidgetItem *item = folderItem(dialog.dirDirs, gone);
+            QVERIFY(item);
+            QTest::mouseClick(dialog.dirDirs->viewport(), Qt::LeftButton, {},
+                              dialog.dirDirs->visualItemRect(item).center());
+            QCOMPARE(dialog.dirDirs->currentItem(), item);
+            QTest::keyClick(dialog.dirDirs, Qt::Key_Return);
+        } else {
+            doubleClickFolder(dialog, gone);
+        }
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.lblInfo->text().startsWith(QStringLiteral("Can't read the folder")));
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        QTreeWidgetItem *open = folderItem(dialog.dirDirs, folder);
+        QCOMPARE(dialog.dirDirs->currentItem(), open);
+        QCOMPARE(dialog.dirDirs->selectedItems(), QList<QTreeWidgetItem *>{open});
+    }
+
+    // Enter presses OK from every control but a button, which takes it itself, and the folder
+    // list, where it opens the highlighted folder.
+    void enterInEachControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("drive list") << "drvDrives" << "OK";
+        QTest::newRow("file list") << "filFiles" << "OK";
+        QTest::newRow("text box") << "txtFilename" << "OK";
+        QTest::newRow("OK button") << "cmdOk" << "OK";
+        QTest::newRow("Cancel button") << "cmdCancel" << "Cancel";
+        QTest::newRow("Default Path button") << "cmdDefault" << "Default Path";
+        QTest::newRow("folder list") << "dirDirs" << "opens sub";
+    }
+    void enterInEachControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, outcome);
+        frmFilename dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.txtFilename->setText(QStringLiteral("typed.lvl"));
+        dialog.dirDirs->setCurrentItem(folderItem(dialog.dirDirs, folder + QStringLiteral("/sub")));
+        auto *focused = dialog.findChild<QWidget *>(control);
+        focused->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+
+        QCOMPARE(dialog.isVisible(), outcome != QLatin1String("OK") && outcome != QLatin1String("Cancel"));
+        QCOMPARE(Module1::ChosenFile,
+                 outcome == QLatin1String("OK") ? QStringLiteral("typed.lvl") : QString());
+        QCOMPARE(dialog.dirDirs->path(),
+                 outcome == QLatin1String("opens sub") ? folder + QStringLiteral("/sub")
+                 : outcome == QLatin1String("Default Path")
+                     ? QDir(QCoreApplication::applicationDirPath()).absolutePath()
+                     : folder);
+    }
+
+    void aDotFolderOpensAndItsFileLoads()
+    {
+        const QString hidden = folder + QStringLiteral("/.local");
+        QVERIFY(QDir(folder).mkdir(QStringLiteral(".local")));
+        writeFile(hidden + QStringLiteral("/deep.lvl"));
+        Module1::DialogCaption = QStringLiteral("Load File");
+        frmFilename dialog;
+        dialog.show();
+        doubleClickFolder(dialog, hidden);
+        QCOMPARE(dialog.dirDirs->path(), hidden);
+        clickFile(dialog, QStringLiteral("deep.lvl"), true);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(Module1::ChosenFile, native(hidden + QStringLiteral("/deep.lvl")));
     }
 
     void fileClickAtTheRoot()

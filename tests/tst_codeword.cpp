@@ -6,25 +6,54 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 using namespace vorrin;
 
+static const QChar backspace = u'\b';
+static const QChar tab = u'\t';
+static const QChar shiftTab = u'\x19';
+static const QChar del = u'\x7f';
+static const QChar enter = u'\r';
+static const QChar escape = u'\x1b';
+
 class CodeWordTest : public QObject
 {
     Q_OBJECT
 
-    // Types into the window, to whatever control has the focus, as the keyboard would.
+    // Types into the window, to whatever control has the focus, as the keyboard would: the
+    // control characters stand for the keys named above, with the texts X11 gives them.
     static void type(Form1 &form, const QString &keys)
     {
-        for (QChar key : keys) {
-            if (key == QLatin1Char('\b'))
-                QTest::keyClick(form.windowHandle(), Qt::Key_Backspace);
-            else
-                QTest::keyClick(form.windowHandle(), key.toLatin1());
-        }
+        for (QChar key : keys)
+            press(form, key);
+    }
+
+    static void press(Form1 &form, QChar key)
+    {
+        QWindow *window = form.windowHandle();
+        if (key == backspace)
+            QTest::keyClick(window, Qt::Key_Backspace);
+        else if (key == tab)
+            QTest::keyClick(window, Qt::Key_Tab);
+        else if (key == shiftTab)
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Backtab, QString(),
+                                Qt::ShiftModifier);
+        else if (key == del)
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Delete, QString(del),
+                                Qt::NoModifier);
+        else if (key == enter)
+            QTest::keyClick(window, Qt::Key_Return);
+        else if (key == escape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else if (key.unicode() < 0x80)
+            QTest::keyClick(window, key.toLatin1());
+        else // a letter from another keyboard layout
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(key),
+                                Qt::NoModifier);
     }
 
 private slots:
@@ -38,6 +67,14 @@ private slots:
         QTest::newRow("a character between letters") << "KRAwXL" << false;
         QTest::newRow("Backspace counts as a character") << "KRAXX\bL" << false;
         QTest::newRow("incomplete") << "KRAX" << false;
+        QTest::newRow("Tab types nothing") << QStringLiteral("kra%1xl").arg(tab) << true;
+        QTest::newRow("Shift+Tab types nothing") << QStringLiteral("k%1raxl").arg(shiftTab) << true;
+        QTest::newRow("Delete types nothing") << QStringLiteral("kra%1xl").arg(del) << true;
+        QTest::newRow("Enter is a character") << QStringLiteral("kra%1xl").arg(enter) << false;
+        QTest::newRow("Escape is a character") << QStringLiteral("krax%1l").arg(escape) << false;
+        QTest::newRow("a long session, then the word")
+            << QString(QStringLiteral("kraxkrak ")).repeated(200) + QStringLiteral("kraxl") << true;
+        QTest::newRow("the word's start repeated") << "KKRKRAKRAXKRAXL" << true;
     }
     void codeWord()
     {
@@ -49,7 +86,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         type(form, typed);
         QCOMPARE(form.tmrEE->isActive(), starts);
-        QCOMPARE(form.state().typedKeys.isEmpty(), starts);
+        if (starts)
+            QVERIFY(form.state().typedKeys.isEmpty());
     }
 
     void focusedButtonStillPassesKeysOn()
@@ -67,7 +105,44 @@ private slots:
         connect(form.cmdLoad, &QPushButton::clicked, this, [&] { ++clicks; });
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
         QCOMPARE(clicks, 1);
-        QCOMPARE(form.state().typedKeys, QStringLiteral(" "));
+    }
+
+    // Kept short, typedKeys must start the display exactly when the whole text typed since the
+    // last match would: a long random session against that unbounded text.
+    void typedKeysKeepOnlyWhatCanStillMatch()
+    {
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Pieces of the word in both cases, the keys that type nothing and those that do, and
+        // letters whose capitals are longer than one character (\u00DF: SS, \u1E9A: A and a
+        // half ring) or look like the word's letters (\u0131: I, \u212A: the Kelvin sign).
+        const QStringList pieces{QStringLiteral("k"), QStringLiteral("r"), QStringLiteral("a"),
+                                 QStringLiteral("x"), QStringLiteral("l"), QStringLiteral("kr"),
+                                 QStringLiteral("KRA"), QStringLiteral("kRaX"),
+                                 QStringLiteral("kraxl"), QStringLiteral("KRAXL"),
+                                 QStringLiteral("z1"), backspace, tab, shiftTab, del, enter,
+                                 escape, QStringLiteral("\u00DF\u1E9A\u0131\u212A")};
+        QRandomGenerator random(11);
+        QString unbounded;
+        int matches = 0;
+        for (int i = 0; i < 5000; ++i) {
+            for (QChar key : pieces[random.bounded(int(pieces.size()))]) {
+                press(form, key);
+                if (key != tab && key != shiftTab && key != del)
+                    unbounded += key;
+                const bool match = unbounded.toUpper().contains(QStringLiteral("KRAXL"));
+                if (match)
+                    unbounded.clear();
+                QVERIFY2(form.tmrEE->isActive() == match, qPrintable(unbounded));
+                QVERIFY(unbounded.endsWith(form.state().typedKeys));
+                QVERIFY(form.state().typedKeys.size() < 5);
+                matches += match;
+                form.tmrEE->stop();
+            }
+        }
+        QVERIFY(matches > 100);
     }
 
     void typingIntoTheChooserDoesNotCount()

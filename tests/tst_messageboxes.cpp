@@ -1,20 +1,33 @@
 // The real message boxes behind the editor's questions and messages: titles, icons,
-// default buttons, and what Enter and Escape answer.
+// default buttons, what Enter and Escape answer, and paths shown as the characters they hold.
 
+#include "editorfixture.h"
+#include "filelist.h"
+#include "folderlist.h"
+#include "frmfilename.h"
 #include "qtdesktop.h"
+#include "showntext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 using namespace vorrin;
 
 struct SeenBox {
     QString title;
     QString text;
+    QString shown; // what its label puts on the screen
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::StandardButtons buttons;
@@ -28,6 +41,7 @@ static void answerNextBox(SeenBox &seen, Qt::Key key)
         QVERIFY(box);
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.shown = shownText(box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")));
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
@@ -36,10 +50,157 @@ static void answerNextBox(SeenBox &seen, Qt::Key key)
     });
 }
 
+// Plays the user's part in the modal windows as they come up, one step for each, in order.
+class ModalSteps : public QObject
+{
+public:
+    explicit ModalSteps(QList<std::function<void(QWidget *)>> steps) : steps(std::move(steps))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && QTest::currentTestFailed()) {
+                modal->close(); // a failed step must not leave the test waiting for the user
+                return;
+            }
+            if (!modal || modal == answered || this->steps.isEmpty())
+                return;
+            answered = modal;
+            this->steps.takeFirst()(modal);
+        });
+        timer.start(10);
+    }
+    bool done() const { return steps.isEmpty(); }
+
+private:
+    QList<std::function<void(QWidget *)>> steps;
+    QPointer<QWidget> answered;
+    QTimer timer;
+};
+
+static QString boxText(QWidget *modal)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return QStringLiteral("not a message box: ") + modal->metaObject()->className();
+    const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QString shown = label ? shownText(label) : QStringLiteral("no label");
+    box->button(QMessageBox::Ok)->click();
+    return shown;
+}
+
+// In the chooser: puts `path` into the text box, or, with `folder` and `file`, opens the
+// folder and clicks the file as a user would; then OK.
+static void choose(QWidget *modal, const QString &path, const QString &folder = QString(),
+                   const QString &file = QString())
+{
+    auto *chooser = qobject_cast<frmFilename *>(modal);
+    QVERIFY(chooser);
+    if (!folder.isEmpty()) {
+        QTreeWidgetItem *entry = nullptr;
+        for (QTreeWidgetItemIterator it(chooser->dirDirs); *it; ++it) {
+            if ((*it)->data(0, FolderList::pathRole).toString() == folder)
+                entry = *it;
+        }
+        QVERIFY2(entry, qPrintable(folder));
+        const QPoint at = chooser->dirDirs->visualItemRect(entry).center();
+        QTest::mouseClick(chooser->dirDirs->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(chooser->dirDirs->viewport(), Qt::LeftButton, {}, at);
+        const QList<QListWidgetItem *> found =
+            chooser->filFiles->findItems(file, Qt::MatchExactly);
+        QVERIFY2(found.size() == 1, qPrintable(file));
+        QTest::mouseClick(chooser->filFiles->viewport(), Qt::LeftButton, {},
+                          chooser->filFiles->visualItemRect(found.first()).center());
+        QCOMPARE(chooser->txtFilename->text(), path);
+    } else {
+        chooser->txtFilename->setText(path);
+    }
+    QTest::mouseClick(chooser->cmdOk, Qt::LeftButton);
+}
+
 class MessageBoxesTest : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir folder;
+    QString startFolder;
+
 private slots:
+    void initTestCase()
+    {
+        useTemporarySettings(folder);
+        startFolder = QDir::currentPath();
+    }
+    void init() { forgetSettings(); }
+    void cleanup() { QDir::setCurrent(startFolder); }
+
+    // Save from the window, through the real chooser and the real box.
+    void savedPathIsShownAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold") << "<b>x.txt";
+        QTest::newRow("hides the real name")
+            << "<font color=red size=7>saved elsewhere<!--real.txt";
+        QTest::newRow("entities") << "a &amp; b &lt;c&gt;.txt";
+        QTest::newRow("bare angle and ampersand") << "x > y & z.txt";
+        QTest::newRow("a line break tag") << "one<br>two.txt";
+    }
+    void savedPathIsShownAsTyped()
+    {
+        QFETCH(QString, name);
+        const QString path = folder.filePath(name);
+        QFile::remove(path);
+        QtDesktop desktop;
+        Form1 window(desktop, QString());
+        desktop.setOwner(&window);
+        window.show();
+        QString shown;
+        ModalSteps steps({[&](QWidget *modal) { choose(modal, path); },
+                          [&](QWidget *modal) { shown = boxText(modal); }});
+        QTest::mouseClick(window.Savemap, Qt::LeftButton);
+        QVERIFY(steps.done());
+        QCOMPARE(shown, QStringLiteral("File saved as ") + path + QStringLiteral("."));
+        QCOMPARE(readFile(path), levelFileText(walledRows()));
+    }
+
+    // A level under a folder whose name starts with a dot, reached by browsing.
+    void loadFromADotFolder()
+    {
+        const QString hidden = QDir(folder.path()).canonicalPath() + QStringLiteral("/.levels");
+        QVERIFY(QDir().mkpath(hidden));
+        QList<QByteArray> rows = walledRows();
+        rows[3] = "W   LL          PP W";
+        QVERIFY(writeFile(hidden + QStringLiteral("/maze.txt"), levelFileText(rows)));
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QtDesktop desktop;
+        Form1 window(desktop, QString());
+        desktop.setOwner(&window);
+        window.show();
+        const QString path = QDir::toNativeSeparators(hidden + QStringLiteral("/maze.txt"));
+        ModalSteps steps({[&](QWidget *modal) {
+            choose(modal, path, hidden, QStringLiteral("maze.txt"));
+        }});
+        QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
+        QVERIFY(steps.done());
+        QCOMPARE(Module1::ChosenFile, path);
+        QCOMPARE(rowsOf(window.level()), rows);
+    }
+
+    // Every label of both windows shows its text as written; no tool tip reads as markup.
+    void labelsAndToolTipsArePlain()
+    {
+        QtDesktop desktop;
+        Form1 window(desktop, QString());
+        frmFilename chooser;
+        for (const QWidget *top : {static_cast<QWidget *>(&window), static_cast<QWidget *>(&chooser)}) {
+            const QList<QLabel *> labels = top->findChildren<QLabel *>();
+            QVERIFY(!labels.isEmpty());
+            for (const QLabel *label : labels)
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+            for (const QWidget *widget : top->findChildren<QWidget *>())
+                QVERIFY2(!Qt::mightBeRichText(widget->toolTip()), qPrintable(widget->objectName()));
+        }
+    }
+
     void questions_data()
     {
         QTest::addColumn<bool>("defaultYes");
@@ -62,12 +223,13 @@ private slots:
         QtDesktop desktop;
         SeenBox seen;
         answerNextBox(seen, Qt::Key(key));
-        const bool yes = desktop.ask({QStringLiteral("Vorrin Tarvo"),
-                                      QStringLiteral("Are you sure?"), Message::Icon(icon),
-                                      defaultYes});
+        const auto question = QStringLiteral("Load <b>a.txt</b> &amp; lose edits?");
+        const bool yes = desktop.ask({QStringLiteral("Vorrin Tarvo"), question,
+                                      Message::Icon(icon), defaultYes});
         QCOMPARE(yes, answer);
         QCOMPARE(seen.title, QStringLiteral("Vorrin Tarvo"));
-        QCOMPARE(seen.text, QStringLiteral("Are you sure?"));
+        QCOMPARE(seen.text, question);
+        QCOMPARE(seen.shown, question);
         QCOMPARE(seen.icon, icon == int(Message::Icon::Question) ? QMessageBox::Question
                                                                  : QMessageBox::Warning);
         QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
@@ -85,6 +247,7 @@ private slots:
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.text, QStringLiteral("2: No such file or directory\n\nFile not saved."));
+        QCOMPARE(seen.shown, seen.text);
     }
 
     void savedMessageIsInformation()

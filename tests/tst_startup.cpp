@@ -6,6 +6,7 @@
 #include "nibtable.h"
 #include "picturebox.h"
 #include "scripteddesktop.h"
+#include "showntext.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -166,6 +167,12 @@ private slots:
             << "\"\"" << QStringLiteral("2: No such file or directory: \"\"");
         QTest::newRow("a folder") << folder.path()
                                   << QStringLiteral("21: Is a directory: ") + folder.path();
+        // Paths that read as markup are shown as the characters they hold.
+        for (const char *name : {"<b>x.txt", "<font color=red size=7>elsewhere<!--real.txt",
+                                 "a &amp; b &lt;c&gt;.txt", "x > y & z.txt"}) {
+            const QString path = folder.filePath(QLatin1String(name));
+            QTest::newRow(name) << path << QStringLiteral("2: No such file or directory: ") + path;
+        }
     }
     void failedStartReadWaitsInTheHiddenLabel()
     {
@@ -176,6 +183,7 @@ private slots:
         Form1 form(desktop, commandLine);
         QCOMPARE(rowsOf(form.level()), walledRows());
         QCOMPARE(form.lblUvo->text(), expectedLabel);
+        QCOMPARE(shownText(form.lblUvo), expectedLabel);
         QCOMPARE(form.lblUvo->font().pointSizeF(), 7.0);
         QVERIFY(form.lblUvo->isHidden());
         QVERIFY(!form.state().startupDone);

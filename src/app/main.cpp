@@ -1,12 +1,13 @@
 // Vorrin Tarvo: the level editor's entry point.
 
+#include "argumenttext.h"
 #include "fonts.h"
 #include "form1.h"
 #include "qtdesktop.h"
 
 #include <QApplication>
-#include <QStringList>
 
+#include <algorithm>
 #include <csignal>
 
 int main(int argc, char *argv[])
@@ -16,11 +17,13 @@ int main(int argc, char *argv[])
     // program and the unsaved level with it.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    QApplication app(argc, argv);
+    // The command line's argument text, as the desktop would hand it over in one piece. Qt
+    // would take its own options (-reverse, -style X, ...) out of it and act on them, but
+    // every argument belongs to the level file's path: Qt sees only the program's name.
+    const QString commandLine = vorrin::argumentText(argc, argv);
+    int qtArgc = std::min(argc, 1);
+    QApplication app(qtArgc, argv);
     vorrin::loadWindowFonts();
-
-    // The command line's argument text, as the desktop would hand it over in one piece.
-    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
     vorrin::QtDesktop desktop;
     vorrin::Form1 window(desktop, commandLine);

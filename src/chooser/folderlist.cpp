@@ -56,7 +56,7 @@ bool FolderList::setPath(const QString &folder)
         current = item;
     }
     const QFileInfoList subfolders = QDir(target).entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &subfolder : subfolders) {
         auto *item = new QTreeWidgetItem(current);
         item->setText(0, subfolder.fileName());
@@ -64,6 +64,7 @@ bool FolderList::setPath(const QString &folder)
         item->setData(0, pathRole, QDir::cleanPath(subfolder.absoluteFilePath()));
     }
     expandAll();
+    openItem = current;
     setCurrentItem(current);
     scrollToItem(current);
 
@@ -95,8 +96,11 @@ void FolderList::open(QTreeWidgetItem *item)
     if (!item)
         return;
     const QString folder = item->data(0, pathRole).toString();
-    if (folder != openFolder && !setPath(folder))
-        emit folderRefused(folder);
+    if (folder == openFolder || setPath(folder))
+        return;
+    // The highlight goes back to the folder whose files are listed.
+    setCurrentItem(openItem);
+    emit folderRefused(folder);
 }
 
 } // namespace vorrin

@@ -34,6 +34,7 @@ private:
     void open(QTreeWidgetItem *item);
 
     QString openFolder;
+    QTreeWidgetItem *openItem = nullptr; // openFolder's entry
 };
 
 } // namespace vorrin

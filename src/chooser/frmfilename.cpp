@@ -2,6 +2,7 @@
 
 #include "choosablefile.h"
 #include "chooserlayout.h"
+#include "filelist.h"
 #include "folderlist.h"
 #include "module1.h"
 #include "nibart.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -67,7 +67,9 @@ frmFilename::frmFilename(QWidget *parent)
 void frmFilename::buildLayout()
 {
     lblInfo = place(new QLabel(infoText, this), "lblInfo", layout::lblInfo);
+    lblInfo->setTextFormat(Qt::PlainText); // it names folders that cannot be read
     Label1 = place(new QLabel(QStringLiteral("Filename:"), this), "Label1", layout::Label1);
+    Label1->setTextFormat(Qt::PlainText);
 
     drvDrives = place(new QComboBox(this), "drvDrives", layout::drvDrives);
     {
@@ -75,7 +77,7 @@ void frmFilename::buildLayout()
         for (const vorrin::Volume &volume : vorrin::volumes())
             drvDrives->addItem(volume.label, volume.root);
     }
-    filFiles = place(new QListWidget(this), "filFiles", layout::filFiles);
+    filFiles = place(new vorrin::FileList(this), "filFiles", layout::filFiles);
     dirDirs = place(new vorrin::FolderList(this), "dirDirs", layout::dirDirs);
     cmdDefault = place(new QPushButton(QStringLiteral("Default Path"), this), "cmdDefault",
                        layout::cmdDefault);
@@ -134,11 +136,11 @@ void frmFilename::folderChange()
 
 void frmFilename::fileClick()
 {
-    const QListWidgetItem *file = filFiles->currentItem();
-    if (!file || !file->isSelected())
+    const QList<QListWidgetItem *> selected = filFiles->selectedItems();
+    if (selected.isEmpty())
         return;
     txtFilename->setText(vorrin::joinFolderAndName(QDir::toNativeSeparators(dirDirs->path()),
-                                                   file->text()));
+                                                   selected.first()->text()));
 }
 
 void frmFilename::fileDoubleClick()

@@ -9,10 +9,10 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace vorrin {
+class FileList;
 class FolderList;
 }
 
@@ -29,7 +29,7 @@ public:
     QLabel *lblInfo;
     QComboBox *drvDrives;
     vorrin::FolderList *dirDirs;
-    QListWidget *filFiles;
+    vorrin::FileList *filFiles;
     QLabel *Label1;
     QLineEdit *txtFilename;
     QPushButton *cmdDefault;

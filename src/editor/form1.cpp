@@ -138,6 +138,7 @@ void Form1::buildLayout()
     lblUvo = new QLabel(creditLine, this);
     lblUvo->setObjectName(QStringLiteral("lblUvo"));
     lblUvo->setGeometry(layout::lblUvo);
+    lblUvo->setTextFormat(Qt::PlainText); // it may come to hold a failure with a path
     lblUvo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont labelFont(QStringLiteral("Tahoma"));
     labelFont.setPointSizeF(11.25);
@@ -220,7 +221,7 @@ void Form1::closeEvent(QCloseEvent *event)
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::KeyPress)
-        keyTyped(static_cast<QKeyEvent *>(event)->text());
+        keyTyped(*static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event); // the key goes on to the focused control
 }
 

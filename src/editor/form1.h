@@ -11,6 +11,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -27,7 +28,7 @@ struct EditorState {
     bool levelChanged = false;  // the grid holds edits not yet written to a file
     bool startupDone = false;   // a window load has read the command line without failure
     QList<qint16> fillList;     // the cells the last Fill Blanks wrote, ascending
-    QString typedKeys;          // typed since start or the last match of the code word
+    QString typedKeys;          // the typed end that could still become the code word
 
     qint16 fillCount() const { return qint16(fillList.size()); }
 };
@@ -80,7 +81,7 @@ private:
     void testLevel();
     void fillBlanks();
     void undoFill();
-    void keyTyped(const QString &text);
+    void keyTyped(const QKeyEvent &key);
     void showFailure(const Failure &failure, const QString &advice);
 
     Desktop &desktop;

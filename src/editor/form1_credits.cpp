@@ -2,20 +2,39 @@
 
 #include "form1.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vorrin {
 
 static const auto codeWord = QStringLiteral("KRAXL");
 
-void Form1::keyTyped(const QString &text)
+// The longest end of `typed` that could still grow into the code word: what comes before it
+// can take no part in a later match.
+static QString unfinishedCodeWord(const QString &typed)
 {
-    if (text.isEmpty())
-        return; // keys that type nothing, such as Shift alone
-    editor.typedKeys += text;
-    if (!editor.typedKeys.toUpper().contains(codeWord))
+    for (qsizetype keep = std::min(typed.size(), codeWord.size() - 1); keep > 0; --keep) {
+        const QString end = typed.right(keep);
+        if (codeWord.startsWith(end.toUpper()))
+            return end;
+    }
+    return QString();
+}
+
+void Form1::keyTyped(const QKeyEvent &key)
+{
+    // Keys that move the focus and Delete type no character; neither do Shift and the like.
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Delete
+        || key.text().isEmpty())
         return;
+    editor.typedKeys += key.text();
+    if (!editor.typedKeys.toUpper().contains(codeWord)) {
+        editor.typedKeys = unfinishedCodeWord(editor.typedKeys);
+        return;
+    }
     if (!tmrEE->isActive())
         tmrEE->start();
     editor.typedKeys.clear();

@@ -34,6 +34,7 @@ bool QtDesktop::ask(const Message &question)
 {
     QMessageBox box(boxIcon(question.icon), shownTitle(question), shownText(question.text),
                     QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText); // paths and failure texts, never markup
     box.setDefaultButton(question.defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -42,6 +43,7 @@ void QtDesktop::tell(const Message &message)
 {
     QMessageBox box(boxIcon(message.icon), shownTitle(message), shownText(message.text),
                     QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,0 +1,100 @@
+// The argument text the editor reads at start-up: the program's arguments exactly as given,
+// Qt's own options included.
+
+#include "argumenttext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+using namespace vorrin;
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void joinedAsGiven_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QByteArrayList{} << "";
+        QTest::newRow("a path") << QByteArrayList{"level.txt"} << "level.txt";
+        QTest::newRow("a path with spaces, given whole") << QByteArrayList{"my level.txt"}
+                                                         << "my level.txt";
+        QTest::newRow("a path split by the shell") << QByteArrayList{"my", "level.txt"}
+                                                   << "my level.txt";
+        QTest::newRow("quotes stay") << QByteArrayList{"\"a b.txt\""} << "\"a b.txt\"";
+        QTest::newRow("an empty argument") << QByteArrayList{"", "x"} << " x";
+        QTest::newRow("Qt's -reverse") << QByteArrayList{"-reverse"} << "-reverse";
+        QTest::newRow("Qt's -style with its value") << QByteArrayList{"-style", "fusion"}
+                                                    << "-style fusion";
+        QTest::newRow("Qt's -platform=") << QByteArrayList{"-platform=x"} << "-platform=x";
+        QTest::newRow("UTF-8") << QByteArrayList{"l\xc3\xa4vel.txt"}
+                               << QStringLiteral("l\u00e4vel.txt");
+    }
+    void joinedAsGiven()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QString, text);
+        std::vector<const char *> argv{"vorrin-tarvo"};
+        for (const QByteArray &argument : arguments)
+            argv.push_back(argument.constData());
+        QCOMPARE(argumentText(int(argv.size()), argv.data()), text);
+    }
+
+    // The real program, started as a user would on a level file whose name Qt would take for
+    // its own options. Once it has read the file it stores the path in the setting.
+    void theProgramOpensALevelNamedLikeAQtOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-reverse") << QStringList{"-reverse"};
+        QTest::newRow("-style fusion") << QStringList{"-style", "fusion"};
+        QTest::newRow("-platform nowhere") << QStringList{"-platform", "nowhere"};
+    }
+    void theProgramOpensALevelNamedLikeAQtOption()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString name = arguments.join(QLatin1Char(' '));
+        QFile level(folder.filePath(name));
+        QVERIFY(level.open(QIODevice::WriteOnly));
+        level.write(QByteArray("WWWWWWWWWWWWWWWWWWWW\r\n"));
+        level.close();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.setWorkingDirectory(folder.path());
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        editor.start(QStringLiteral(VORRIN_TARVO), arguments);
+        QVERIFY(editor.waitForStarted());
+
+        const QString settings = folder.filePath(QStringLiteral("config/TarvoVorrin.conf"));
+        const auto stored = [&] {
+            return QSettings(settings, QSettings::IniFormat)
+                .value(QStringLiteral("Filenames/LastEdited"))
+                .toString();
+        };
+        // A safety net only: the editor reads the file before it first shows its window.
+        const bool read = QTest::qWaitFor([&] {
+            return !stored().isEmpty() || editor.state() == QProcess::NotRunning;
+        }, 60000);
+        const bool running = editor.state() == QProcess::Running;
+        editor.terminate();
+        editor.waitForFinished();
+        QVERIFY(read);
+        QVERIFY2(running, "the editor ended by itself");
+        QCOMPARE(stored(), name);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"
