@@ -597,7 +597,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), focused);
         QTest::keyClick(focused, Qt::Key_Return);
 
-        QCOMPARE(dialog.isVisible(), outcome != QLatin1String("OK") && outcome != QLatin1String("Cancel"));
+        const bool closes = outcome == QLatin1String("OK") || outcome == QLatin1String("Cancel");
+        QCOMPARE(dialog.isVisible(), !closes);
         QCOMPARE(Module1::ChosenFile,
                  outcome == QLatin1String("OK") ? QStringLiteral("typed.lvl") : QString());
         QCOMPARE(dialog.dirDirs->path(),

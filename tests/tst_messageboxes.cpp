@@ -191,7 +191,7 @@ private slots:
         QtDesktop desktop;
         Form1 window(desktop, QString());
         frmFilename chooser;
-        for (const QWidget *top : {static_cast<QWidget *>(&window), static_cast<QWidget *>(&chooser)}) {
+        for (const QWidget *top : std::initializer_list<const QWidget *>{&window, &chooser}) {
             const QList<QLabel *> labels = top->findChildren<QLabel *>();
             QVERIFY(!labels.isEmpty());
             for (const QLabel *label : labels)
