@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QPoint>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +26,12 @@ inline void forgetSettings()
 {
     writeLastEdited(QString());
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TarvoVorrin")).clear();
+}
+
+// The centre of a cell, in the grid widget's coordinates: where a designer clicks it.
+inline QPoint cellCentre(int cell)
+{
+    return QPoint(cell % gridColumns * 32 + 16, cell / gridColumns * 32 + 16);
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

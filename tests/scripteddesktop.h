@@ -4,31 +4,21 @@
 
 #include "desktop.h"
 #include "module1.h"
+#include "scriptedboxes.h"
 
 #include <QList>
 #include <QStringList>
 
 namespace vorrin {
 
-class ScriptedDesktop : public Desktop
+class ScriptedDesktop : public ScriptedBoxes<Desktop>
 {
 public:
-    QList<bool> answers;          // next answers to questions; Yes when the list runs dry
     QStringList chooserResults;   // next paths the chooser returns ("" for Cancel)
     std::optional<Failure> gameFailure;
 
-    QList<Message> questions;
-    QList<Message> boxes;
     QStringList chooserCaptions;  // the caption each showing consumed
     QStringList gameStarts;       // the level path of each game start
-
-    bool ask(const Message &question) override
-    {
-        questions.append(question);
-        return answers.isEmpty() ? true : answers.takeFirst();
-    }
-
-    void tell(const Message &message) override { boxes.append(message); }
 
     void showChooser() override
     {

@@ -256,9 +256,9 @@ private slots:
         }
 
         form.Savemap->click();
-        const Message saved{QStringLiteral("Vorrin Tarvo"),
-                            QStringLiteral("File saved as ") + target + QStringLiteral("."),
-                            Message::Icon::Information, false};
+        const Message saved{.title = QStringLiteral("Vorrin Tarvo"),
+                            .text = QStringLiteral("File saved as ") + target + QStringLiteral("."),
+                            .icon = Message::Icon::Information};
         QCOMPARE(desktop.boxes, QList<Message>{saved});
         QVERIFY(!form.state().levelChanged);
         QCOMPARE(readFile(target), levelFileText(painted));

@@ -6,6 +6,7 @@
 #include "folderlist.h"
 #include "frmfilename.h"
 #include "module1.h"
+#include "scriptedboxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,6 +114,7 @@ class ChooserTest : public QObject
     std::unique_ptr<QTemporaryDir> folderDir;
     QString startFolder;
     QString folder; // the process's current folder during a test, "/" separators
+    vorrin::ScriptedBoxes<> boxes; // the chooser's boxes, recorded afresh for every test
 
     QString inFolder(QString text) const { return text.replace(QStringLiteral("%1"), folder); }
     QString native(const QString &path) const { return QDir::toNativeSeparators(path); }
@@ -140,6 +142,7 @@ private slots:
         writeFile(folder + QStringLiteral("/sub/inner.lvl"));
         Module1::DialogCaption.clear();
         Module1::ChosenFile.clear();
+        boxes = {};
     }
 
     void cleanup()
@@ -169,7 +172,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(QString, text);
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         const auto *control = dialog.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), place);
@@ -186,7 +189,7 @@ private slots:
 
     void window()
     {
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Select File"));
         QCOMPARE(dialog.size(), QSize(482, 335));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
@@ -218,7 +221,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
                  0);
 #endif
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         QCOMPARE(dialog.dirDirs->path(), folder);
         QCOMPARE(listed(dialog.filFiles), QStringList({"a.txt", "B.lvl", "level.lvl"}));
 
@@ -303,9 +306,7 @@ private slots:
 
         QCOMPARE(vorrin::writeLastEdited(QStringLiteral("previous.lvl")), QSettings::NoError);
         Module1::DialogCaption = caption;
-        frmFilename dialog;
-        QStringList shown;
-        dialog.showMessage = [&](QWidget *, const QString &text) { shown.append(text); };
+        frmFilename dialog(boxes);
         QCOMPARE(dialog.txtFilename->text(), QStringLiteral("previous.lvl"));
         QCOMPARE(Module1::ChosenFile, QStringLiteral("previous.lvl"));
         dialog.show();
@@ -328,7 +329,8 @@ private slots:
 
         QVERIFY(!dialog.isVisible());
         QCOMPARE(Module1::ChosenFile, inFolder(expected));
-        QCOMPARE(shown, messageShown ? QStringList{missingFileText} : QStringList{});
+        const QList<vorrin::Message> missingFileBox{{.text = missingFileText}};
+        QCOMPARE(boxes.boxes, messageShown ? missingFileBox : QList<vorrin::Message>{});
         QCOMPARE(vorrin::readLastEdited(), inFolder(settingAfter));
     }
 
@@ -350,19 +352,19 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, tested);
         Module1::DialogCaption = caption;
-        frmFilename dialog;
-        int messages = 0;
-        dialog.showMessage = [&](QWidget *, const QString &) { ++messages; };
+        frmFilename dialog(boxes);
         dialog.txtFilename->setText(QStringLiteral("missing.lvl"));
         dialog.cmdOk->click();
-        QCOMPARE(messages, tested ? 1 : 0);
+        QCOMPARE(boxes.boxes.size(), tested ? 1 : 0);
         QCOMPARE(Module1::ChosenFile, tested ? QString() : QStringLiteral("missing.lvl"));
     }
 
     void theMessageIsARealOkBox()
     {
         Module1::DialogCaption = QStringLiteral("Load File");
-        frmFilename dialog;
+        vorrin::QtMessageBoxes realBoxes;
+        frmFilename dialog(realBoxes);
+        realBoxes.setOwner(&dialog);
         dialog.txtFilename->setText(QStringLiteral("missing.lvl"));
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::Warning;
@@ -394,7 +396,7 @@ private slots:
     {
         QCOMPARE(vorrin::writeLastEdited(QStringLiteral("previous.lvl")), QSettings::NoError);
         Answerer<frmFilename> closer([](frmFilename *chooser) { chooser->close(); });
-        frmFilename chooser;
+        frmFilename chooser(boxes);
         QCOMPARE(chooser.exec(), int(QDialog::Rejected));
         QCOMPARE(Module1::ChosenFile, QString());
         QCOMPARE(vorrin::readLastEdited(), QStringLiteral("previous.lvl"));
@@ -404,23 +406,23 @@ private slots:
     {
         Module1::DialogCaption = QStringLiteral("Load File");
         {
-            frmFilename first;
+            frmFilename first(boxes);
             QCOMPARE(first.windowTitle(), QStringLiteral("Load File"));
             QCOMPARE(Module1::DialogCaption, QString());
         }
-        frmFilename next;
+        frmFilename next(boxes);
         QCOMPARE(next.windowTitle(), QStringLiteral("Select File"));
         // No longer a loading caller: a missing file passes without a message.
-        next.showMessage = [](QWidget *, const QString &) { QFAIL("no message expected"); };
         next.txtFilename->setText(QStringLiteral("missing.lvl"));
         next.cmdOk->click();
+        QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(Module1::ChosenFile, QStringLiteral("missing.lvl"));
     }
 
     void theSettingIsReadBackAtTheNextShowing()
     {
         {
-            frmFilename first;
+            frmFilename first(boxes);
             QCOMPARE(first.txtFilename->text(), QString());
             first.cmdOk->click();
             QCOMPARE(Module1::ChosenFile, QString());
@@ -428,12 +430,12 @@ private slots:
         }
         const QString path = folder + QStringLiteral("/sub/inner.lvl");
         {
-            frmFilename second;
+            frmFilename second(boxes);
             second.txtFilename->setText(path);
             second.cmdOk->click();
         }
         Module1::ChosenFile.clear();
-        frmFilename third;
+        frmFilename third(boxes);
         QCOMPARE(Module1::ChosenFile, path);
         QCOMPARE(third.txtFilename->text(), path);
     }
@@ -461,7 +463,7 @@ private slots:
     void fileClickPutsThePathInTheBox()
     {
         writeFile(folder + QStringLiteral("/report.txt"));
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         clickFile(dialog, QStringLiteral("report.txt"));
         QCOMPARE(dialog.txtFilename->text(), native(folder + QStringLiteral("/report.txt")));
@@ -512,7 +514,7 @@ private slots:
         QFETCH(QStringList, boxAfterEach);
         writeFile(folder + QStringLiteral("/a.lvl"));
         writeFile(folder + QStringLiteral("/c.lvl"));
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.txtFilename->setText(QStringLiteral("typed"));
@@ -546,7 +548,7 @@ private slots:
         QFETCH(bool, becomesAFile);
         const QString gone = folder + QStringLiteral("/gone");
         QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         QVERIFY(QDir(gone).removeRecursively());
         if (becomesAFile)
@@ -587,7 +589,7 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, outcome);
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.txtFilename->setText(QStringLiteral("typed.lvl"));
@@ -614,7 +616,7 @@ private slots:
         QVERIFY(QDir(folder).mkdir(QStringLiteral(".local")));
         writeFile(hidden + QStringLiteral("/deep.lvl"));
         Module1::DialogCaption = QStringLiteral("Load File");
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         doubleClickFolder(dialog, hidden);
         QCOMPARE(dialog.dirDirs->path(), hidden);
@@ -625,7 +627,7 @@ private slots:
 
     void fileClickAtTheRoot()
     {
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         doubleClickFolder(dialog, QDir::rootPath());
         QCOMPARE(dialog.dirDirs->path(), QDir::rootPath());
@@ -652,9 +654,7 @@ private slots:
         QFETCH(bool, returned);
         const QString path = native(folder + QStringLiteral("/level.lvl"));
         Module1::DialogCaption = caption;
-        frmFilename dialog;
-        int messages = 0;
-        dialog.showMessage = [&](QWidget *, const QString &) { ++messages; };
+        frmFilename dialog(boxes);
         dialog.show();
         if (removedFirst)
             QVERIFY(QFile::remove(path));
@@ -662,14 +662,14 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Module1::ChosenFile, returned ? path : QString());
-        QCOMPARE(messages, returned ? 0 : 1);
+        QCOMPARE(boxes.boxes.size(), returned ? 0 : 1);
         QCOMPARE(vorrin::readLastEdited(), returned ? path : QString());
     }
 
     void defaultPathOpensTheProgramFolder()
     {
         const QString programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath();
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         dialog.txtFilename->setText(QStringLiteral("kept.lvl"));
         QVERIFY(!folder.startsWith(programFolder));
@@ -687,7 +687,7 @@ private slots:
     {
         const QString gone = folder + QStringLiteral("/gone");
         QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         dialog.show();
         QVERIFY(QDir(gone).removeRecursively());
         doubleClickFolder(dialog, gone);
@@ -708,7 +708,7 @@ private slots:
         QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
         QVERIFY(QDir::setCurrent(gone));
         QVERIFY(QDir(gone).removeRecursively());
-        frmFilename dialog;
+        frmFilename dialog(boxes);
         QVERIFY(dialog.lblInfo->text().startsWith(QStringLiteral("Can't read the folder")));
         QVERIFY(!dialog.dirDirs->path().isEmpty());
         QVERIFY(QFileInfo(dialog.dirDirs->path()).isDir());

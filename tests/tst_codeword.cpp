@@ -150,7 +150,7 @@ private slots:
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         form.show();
-        frmFilename chooser;
+        frmFilename chooser(desktop);
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         for (char key : QByteArray("kraxl"))

@@ -31,12 +31,12 @@ static const auto loadQuestionText =
 
 static Message failureBox(const QString &failure, const QString &advice)
 {
-    return {QString(), failure + QStringLiteral("\r\n\r\n") + advice, Message::Icon::None, false};
+    return {.text = failure + QStringLiteral("\r\n\r\n") + advice};
 }
 
 static Message informationBox(const QString &text)
 {
-    return {title, text, Message::Icon::Information, false};
+    return {.title = title, .text = text, .icon = Message::Icon::Information};
 }
 
 // Starts the game for real, as the window does, from an editor folder of the test's own.
@@ -64,8 +64,7 @@ class CommandsTest : public QObject
     static void paintPoint(Form1 &form, int cell = 21)
     {
         QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
-        QTest::mouseClick(form.Image1, Qt::LeftButton, {},
-                          QPoint((cell % 20) * 32 + 16, (cell / 20) * 32 + 16));
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, cellCentre(cell));
     }
 
     static QList<QByteArray> paintedRows()
@@ -166,20 +165,25 @@ private slots:
 
     // Load -----------------------------------------------------------------------------
 
-    void loadQuestion_data()
+    // Unsaved edits: Clear, Load and closing the window ask first --------------------
+
+    void unsavedEditsAreAskedAbout_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("changed");
-        QTest::addColumn<QList<bool>>("answers");
-        QTest::addColumn<bool>("read");
-        QTest::newRow("unchanged: no question") << false << QList<bool>{} << true;
-        QTest::newRow("changed, Yes") << true << QList<bool>{true} << true;
-        QTest::newRow("changed, No: no chooser") << true << QList<bool>{false} << false;
+        QTest::addColumn<bool>("answer");
+        for (const char *command : {"Clear", "Load", "close"}) {
+            QTest::addRow("%s, unchanged: no question", command) << command << false << false;
+            QTest::addRow("%s, changed, Yes", command) << command << true << true;
+            QTest::addRow("%s, changed, No: nothing changes", command) << command << true << false;
+        }
     }
-    void loadQuestion()
+    void unsavedEditsAreAskedAbout()
     {
+        QFETCH(QString, command);
         QFETCH(bool, changed);
-        QFETCH(QList<bool>, answers);
-        QFETCH(bool, read);
+        QFETCH(bool, answer);
+        const bool goesOn = !changed || answer;
         QList<QByteArray> fileRows = walledRows();
         fileRows[5] = "WGGGGGGGGGGGGGGGGGGW";
         const QString source = path(QStringLiteral("load me.txt"));
@@ -187,22 +191,46 @@ private slots:
 
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
+        form.show();
+        Module1::ChosenFile = QStringLiteral("kept.txt");
+        QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
         if (changed)
             paintPoint(form);
-        desktop.answers = answers;
+        desktop.answers = {answer};
         desktop.chooserResults = {source};
-        form.cmdLoad->click();
 
-        if (changed) {
-            const Message expected{title, loadQuestionText, Message::Icon::Question, true};
-            QCOMPARE(desktop.questions, QList<Message>{expected});
+        Message question{.title = title, .icon = Message::Icon::Question};
+        QList<QByteArray> rows = changed ? paintedRows() : walledRows();
+        bool levelChanged = changed;
+        if (command == QLatin1String("Clear")) {
+            question.text = QStringLiteral("Are you sure you want to clear this level?  This "
+                                           "operation cannot be undone.");
+            form.cmdclear->click();
+            if (goesOn) {
+                rows = walledRows();
+                levelChanged = false;
+            }
+            QCOMPARE(form.state().selectedNib, goesOn ? ' ' : 'P');
+            QCOMPARE(Module1::ChosenFile, QStringLiteral("kept.txt"));
+        } else if (command == QLatin1String("Load")) {
+            question.text = loadQuestionText;
+            question.defaultYes = true;
+            form.cmdLoad->click();
+            if (goesOn)
+                rows = fileRows; // and levelChanged stays as it was
+            QCOMPARE(desktop.chooserCaptions,
+                     goesOn ? QStringList{QStringLiteral("Load File")} : QStringList());
         } else {
-            QVERIFY(desktop.questions.isEmpty());
+            question.text =
+                QStringLiteral("Are you sure you want to exit without saving this level?");
+            question.defaultYes = true;
+            QCOMPARE(form.close(), goesOn);
+            QCOMPARE(form.isVisible(), !goesOn);
         }
-        QCOMPARE(desktop.chooserCaptions,
-                 read ? QStringList{QStringLiteral("Load File")} : QStringList());
-        QCOMPARE(rowsOf(form.level()), read ? fileRows : paintedRows());
-        QCOMPARE(form.state().levelChanged, changed); // Load leaves it as it was
+
+        QCOMPARE(desktop.questions, changed ? QList<Message>{question} : QList<Message>{});
+        QCOMPARE(rowsOf(form.level()), rows);
+        QCOMPARE(form.state().levelChanged, levelChanged);
         QVERIFY(desktop.boxes.isEmpty());
     }
 

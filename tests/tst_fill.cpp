@@ -12,16 +12,16 @@
 using namespace vorrin;
 
 static const Message fillQuestion{
-    QStringLiteral("Fill Blanks"),
-    QStringLiteral("Are you sure you want to fill the blank squares with the currently selected "
+    .title = QStringLiteral("Fill Blanks"),
+    .text = QStringLiteral("Are you sure you want to fill the blank squares with the currently selected "
                    "nib?  It is recommended you save the level before doing this."),
-    Message::Icon::Warning, false};
+    .icon = Message::Icon::Warning};
 static const Message undoQuestion{
-    QStringLiteral("Vorrin Tarvo"),
-    QStringLiteral("This function will undo blank filling to how it was before you clicked the "
+    .title = QStringLiteral("Vorrin Tarvo"),
+    .text = QStringLiteral("This function will undo blank filling to how it was before you clicked the "
                    "'Fill Blanks' button, regardless of any editing you've done.  Do you want "
                    "to continue?"),
-    Message::Icon::Question, false};
+    .icon = Message::Icon::Question};
 
 // A level from rows given as text: '.' stands for a blank.
 static QByteArray level(QList<QByteArray> rows)
@@ -158,9 +158,9 @@ private slots:
         select(form, 'P');
         form.cmdFillBlanks->click();
         select(form, 'W');
-        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(1 * 32 + 16, 1 * 32 + 16));
-        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(0 * 32 + 16, 1 * 32 + 16));
-        QTest::mouseClick(form.Image1, Qt::RightButton, {}, QPoint(0 * 32 + 16, 2 * 32 + 16));
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, cellCentre(21));
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, cellCentre(20));
+        QTest::mouseClick(form.Image1, Qt::RightButton, {}, cellCentre(40));
         form.cmdUndo->click();
         QCOMPARE(form.level().code(21), ' ');  // recorded, painted over: blank again
         QCOMPARE(form.level().code(20), 'W');  // not recorded: keeps what it holds

@@ -190,7 +190,7 @@ private slots:
     {
         QtDesktop desktop;
         Form1 window(desktop, QString());
-        frmFilename chooser;
+        frmFilename chooser(desktop);
         for (const QWidget *top : std::initializer_list<const QWidget *>{&window, &chooser}) {
             const QList<QLabel *> labels = top->findChildren<QLabel *>();
             QVERIFY(!labels.isEmpty());
@@ -224,8 +224,8 @@ private slots:
         SeenBox seen;
         answerNextBox(seen, Qt::Key(key));
         const auto question = QStringLiteral("Load <b>a.txt</b> &amp; lose edits?");
-        const bool yes = desktop.ask({QStringLiteral("Vorrin Tarvo"), question,
-                                      Message::Icon(icon), defaultYes});
+        const bool yes = desktop.ask({.title = QStringLiteral("Vorrin Tarvo"), .text = question,
+                                      .icon = Message::Icon(icon), .defaultYes = defaultYes});
         QCOMPARE(yes, answer);
         QCOMPARE(seen.title, QStringLiteral("Vorrin Tarvo"));
         QCOMPARE(seen.text, question);
@@ -236,30 +236,39 @@ private slots:
         QCOMPARE(seen.defaultButton, defaultYes ? QMessageBox::Yes : QMessageBox::No);
     }
 
-    void failureBoxHasTheApplicationTitleAndNoIcon()
+    void okBoxes_data()
     {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<int>("shownIcon");
+        QTest::newRow("a failure: the application title, no icon, Enter closes")
+            << QString() << int(Message::Icon::None) << int(Qt::Key_Return)
+            << QStringLiteral("vorrin") << int(QMessageBox::NoIcon);
+        QTest::newRow("saved: its own title, information, Escape closes")
+            << QStringLiteral("Vorrin Tarvo") << int(Message::Icon::Information)
+            << int(Qt::Key_Escape) << QStringLiteral("Vorrin Tarvo")
+            << int(QMessageBox::Information);
+    }
+    void okBoxes()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(int, key);
+        QFETCH(QString, shownTitle);
+        QFETCH(int, shownIcon);
         QtDesktop desktop;
         SeenBox seen;
-        answerNextBox(seen, Qt::Key_Return);
-        desktop.tell({QString(), QStringLiteral("2: No such file or directory\r\n\r\nFile not saved."),
-                      Message::Icon::None, false});
-        QCOMPARE(seen.title, QStringLiteral("vorrin"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        answerNextBox(seen, Qt::Key(key));
+        desktop.tell({.title = title,
+                      .text = QStringLiteral("2: No such file or directory\r\n\r\nFile not saved."),
+                      .icon = Message::Icon(icon)});
+        QCOMPARE(seen.title, shownTitle);
+        QCOMPARE(seen.icon, QMessageBox::Icon(shownIcon));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.text, QStringLiteral("2: No such file or directory\n\nFile not saved."));
         QCOMPARE(seen.shown, seen.text);
-    }
-
-    void savedMessageIsInformation()
-    {
-        QtDesktop desktop;
-        SeenBox seen;
-        answerNextBox(seen, Qt::Key_Escape);
-        desktop.tell({QStringLiteral("Vorrin Tarvo"), QStringLiteral("File saved as a.txt."),
-                      Message::Icon::Information, false});
-        QCOMPARE(seen.title, QStringLiteral("Vorrin Tarvo"));
-        QCOMPARE(seen.icon, QMessageBox::Information);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 };
 

@@ -12,12 +12,6 @@
 
 using namespace vorrin;
 
-// The centre of a cell, in the grid widget's coordinates.
-static QPoint centreOf(int cell)
-{
-    return QPoint((cell % 20) * 32 + 16, (cell / 20) * 32 + 16);
-}
-
 class PaintingTest : public QObject
 {
     Q_OBJECT
@@ -75,13 +69,13 @@ private slots:
         QByteArray expectedText = LevelText(form.level());
         expectedText[cell / 20 * 22 + cell % 20] = expected;
 
-        QTest::mousePress(form.Image1, button, {}, centreOf(cell));
+        QTest::mousePress(form.Image1, button, {}, cellCentre(cell));
         QCOMPARE(LevelText(form.level()), expectedText);
         QCOMPARE(form.level().cell(cell).picture, nibIndex(expected));
         QVERIFY(form.state().levelChanged);
         // Dragging over other cells and releasing write nothing more.
-        QTest::mouseMove(form.Image1, centreOf(cell == 21 ? 22 : 21));
-        QTest::mouseRelease(form.Image1, button, {}, centreOf(21));
+        QTest::mouseMove(form.Image1, cellCentre(cell == 21 ? 22 : 21));
+        QTest::mouseRelease(form.Image1, button, {}, cellCentre(21));
         QCOMPARE(LevelText(form.level()), expectedText);
         QCOMPARE(form.state().selectedNib, selected);
     }
@@ -92,7 +86,7 @@ private slots:
         Form1 form(desktop, QString());
         QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
         form.level().setVisible(45, false);
-        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, centreOf(45));
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, cellCentre(45));
         QCOMPARE(form.level().code(45), ' ');
         QVERIFY(!form.state().levelChanged);
     }
@@ -102,9 +96,9 @@ private slots:
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         form.level().SetNib('M', 45);
-        QTest::mouseClick(form.Image1, Qt::RightButton, {}, centreOf(45) + QPoint(0, 15));
+        QTest::mouseClick(form.Image1, Qt::RightButton, {}, cellCentre(45) + QPoint(0, 15));
         QCOMPARE(form.level().code(45), 'M');
-        QTest::mouseClick(form.Image1, Qt::RightButton, {}, centreOf(45) + QPoint(0, 14));
+        QTest::mouseClick(form.Image1, Qt::RightButton, {}, cellCentre(45) + QPoint(0, 14));
         QCOMPARE(form.level().code(45), ' ');
     }
 

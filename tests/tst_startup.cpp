@@ -16,10 +16,6 @@
 
 using namespace vorrin;
 
-static const auto clearQuestionText = QStringLiteral(
-    "Are you sure you want to clear this level?  This operation cannot be undone.");
-static const auto exitQuestionText =
-    QStringLiteral("Are you sure you want to exit without saving this level?");
 
 class StartupTest : public QObject
 {
@@ -206,75 +202,6 @@ private slots:
         // Once started, Clear gives the empty walled level.
         form.cmdclear->click();
         QCOMPARE(rowsOf(form.level()), walledRows());
-    }
-
-    void clearQuestion_data()
-    {
-        QTest::addColumn<bool>("changed");
-        QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<bool>("cleared");
-        QTest::newRow("unchanged: no question") << false << false << false << true;
-        QTest::newRow("changed, Yes") << true << true << true << true;
-        QTest::newRow("changed, No") << true << false << true << false;
-    }
-    void clearQuestion()
-    {
-        QFETCH(bool, changed);
-        QFETCH(bool, answer);
-        QFETCH(bool, asked);
-        QFETCH(bool, cleared);
-        ScriptedDesktop desktop;
-        Form1 form(desktop, QString());
-        Module1::ChosenFile = QStringLiteral("kept.txt");
-        QTest::mouseClick(form.palette[nibIndex('P')], Qt::LeftButton);
-        if (changed) {
-            QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(40, 40));
-            QVERIFY(form.state().levelChanged);
-        }
-        desktop.answers = {answer};
-        form.cmdclear->click();
-
-        QCOMPARE(desktop.questions.size(), asked ? 1 : 0);
-        if (asked) {
-            QCOMPARE(desktop.questions[0],
-                     (Message{QStringLiteral("Vorrin Tarvo"), clearQuestionText,
-                              Message::Icon::Question, false}));
-        }
-        QCOMPARE(form.state().selectedNib, cleared ? ' ' : 'P');
-        QCOMPARE(form.level().code(21), changed && !cleared ? 'P' : ' ');
-        QCOMPARE(form.state().levelChanged, changed && !cleared);
-        QCOMPARE(Module1::ChosenFile, QStringLiteral("kept.txt"));
-    }
-
-    void exitQuestion_data()
-    {
-        QTest::addColumn<bool>("changed");
-        QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("unchanged: closes without a question") << false << false << true;
-        QTest::newRow("changed, Yes closes") << true << true << true;
-        QTest::newRow("changed, No stays") << true << false << false;
-    }
-    void exitQuestion()
-    {
-        QFETCH(bool, changed);
-        QFETCH(bool, answer);
-        QFETCH(bool, closes);
-        ScriptedDesktop desktop;
-        Form1 form(desktop, QString());
-        form.show();
-        if (changed)
-            QTest::mouseClick(form.Image1, Qt::RightButton, {}, QPoint(40, 40));
-        desktop.answers = {answer};
-        QCOMPARE(form.close(), closes);
-        QCOMPARE(desktop.questions.size(), changed ? 1 : 0);
-        if (changed) {
-            QCOMPARE(desktop.questions[0],
-                     (Message{QStringLiteral("Vorrin Tarvo"), exitQuestionText,
-                              Message::Icon::Question, true}));
-        }
-        QCOMPARE(form.isVisible(), !closes);
     }
 };
 

@@ -4,9 +4,9 @@
 #include "chooserlayout.h"
 #include "filelist.h"
 #include "folderlist.h"
+#include "messageboxes.h"
 #include "module1.h"
 #include "nibart.h"
-#include "okmessage.h"
 #include "volumes.h"
 
 #include <QApplication>
@@ -38,11 +38,11 @@ static Control *place(Control *control, const char *name, const QRect &where)
     return control;
 }
 
-frmFilename::frmFilename(QWidget *parent)
+frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      showMessage(vorrin::showOkMessage)
+      boxes(boxes)
 {
     setObjectName(QStringLiteral("frmFilename"));
     setWindowTitle(defaultCaption);
@@ -161,7 +161,7 @@ void frmFilename::ok()
     Module1::ChosenFile = txtFilename->text();
     const bool loading = windowTitle().left(4).toUpper() == QLatin1String("LOAD");
     if (loading && !vorrin::choosableFileExists(Module1::ChosenFile)) {
-        showMessage(this, missingFileText);
+        boxes.tell({.text = missingFileText});
         Module1::ChosenFile.clear();
     }
     if (!Module1::ChosenFile.isEmpty())

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -14,16 +12,15 @@ class QPushButton;
 namespace vorrin {
 class FileList;
 class FolderList;
+class MessageBoxes;
 }
 
 class frmFilename : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFilename(QWidget *parent = nullptr);
-
-    // Shows the OK-only box of a missing file; a real QMessageBox unless a test puts its own.
-    std::function<void(QWidget *parent, const QString &text)> showMessage;
+    // `boxes` shows the box of a missing file: the real QMessageBox, or a test's own.
+    explicit frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent = nullptr);
 
     // The controls, named as the dialog names them (also their object names).
     QLabel *lblInfo;
@@ -43,6 +40,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    vorrin::MessageBoxes &boxes;
+
     void buildLayout();
     void windowLoad();
     void driveChange();

@@ -19,7 +19,6 @@
 
 namespace vorrin {
 
-static const auto title = QStringLiteral("Vorrin Tarvo");
 static const auto creditLine =
     QStringLiteral("Uvo Approved by the uvo himself, Tibbet, and his attendant, Rosk.");
 static const auto clearQuestion = QStringLiteral(
@@ -46,7 +45,7 @@ Form1::Form1(Desktop &desktop, QString commandLine, QWidget *parent)
       desktop(desktop), commandLine(std::move(commandLine))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(title);
+    setWindowTitle(editorTitle);
     setWindowIcon(editorIcon());
     setFixedSize(layout::clientSize);
     buildLayout();
@@ -203,7 +202,8 @@ void Form1::windowLoad()
 void Form1::clearLevel()
 {
     if (editor.levelChanged
-        && !desktop.ask({title, clearQuestion, Message::Icon::Question, false}))
+        && !desktop.ask({.title = editorTitle, .text = clearQuestion,
+                         .icon = Message::Icon::Question}))
         return;
     windowLoad();
 }
@@ -211,7 +211,8 @@ void Form1::clearLevel()
 void Form1::closeEvent(QCloseEvent *event)
 {
     if (editor.levelChanged
-        && !desktop.ask({title, exitQuestion, Message::Icon::Question, true})) {
+        && !desktop.ask({.title = editorTitle, .text = exitQuestion,
+                         .icon = Message::Icon::Question, .defaultYes = true})) {
         event->ignore();
         return;
     }

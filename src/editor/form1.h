@@ -18,6 +18,9 @@ class QTimer;
 
 namespace vorrin {
 
+// The window's title, which its own questions and messages bear too.
+inline const QString editorTitle = QStringLiteral("Vorrin Tarvo");
+
 class CellGrid;
 class Desktop;
 class PictureBox;
@@ -27,10 +30,9 @@ struct EditorState {
     char selectedNib = ' ';     // what a left press and Fill Blanks put down
     bool levelChanged = false;  // the grid holds edits not yet written to a file
     bool startupDone = false;   // a window load has read the command line without failure
-    QList<qint16> fillList;     // the cells the last Fill Blanks wrote, ascending
+    QList<qint16> fillList;     // the cells the last Fill Blanks wrote, ascending; its
+                                // size is the fill count
     QString typedKeys;          // the typed end that could still become the code word
-
-    qint16 fillCount() const { return qint16(fillList.size()); }
 };
 
 class Form1 : public QWidget
@@ -48,20 +50,20 @@ public:
     LevelGrid &level() { return grid; }
 
     // The controls, named as the window names them (also their object names).
-    QPushButton *cmdtestlevel;
-    QPushButton *cmdUndo;
-    QPushButton *cmdFillBlanks;
-    QPushButton *cmdclear;
-    QPushButton *cmdLoad;
-    QPushButton *Savemap;
-    CellGrid *Image1;
-    QLabel *lblUvo;
-    PictureBox *imgsel;
-    PictureBox *Image17;
+    QPushButton *cmdtestlevel;  // "Test Level"
+    QPushButton *cmdUndo;       // "Undo Fill"
+    QPushButton *cmdFillBlanks; // "Fill Blanks"
+    QPushButton *cmdclear;      // "Clear"
+    QPushButton *cmdLoad;       // "Load"
+    QPushButton *Savemap;       // "Save"
+    CellGrid *Image1;           // the level grid: 300 cells painted in one widget
+    QLabel *lblUvo;             // the credit line over grid row 1; hidden but for the credits
+    PictureBox *imgsel;         // the selected nib, on the orange frame
+    PictureBox *Image17;        // the logo under the buttons
     std::array<PictureBox *, 15> palette; // Image2 to Image16, in nib table order
-    Shape *Shape1;
-    Shape *Shape2;
-    QTimer *tmrEE;
+    Shape *Shape1;              // the orange square that frames imgsel
+    Shape *Shape2;              // the black backdrop behind the grid
+    QTimer *tmrEE;              // the credits display's 400 ms tick
 
     // One tick of the credits display, as tmrEE's timeout runs it.
     void creditsTick();

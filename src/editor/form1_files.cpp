@@ -12,7 +12,6 @@
 
 namespace vorrin {
 
-static const auto messageTitle = QStringLiteral("Vorrin Tarvo");
 static const auto saveCaption = QStringLiteral("Save File");
 static const auto loadCaption = QStringLiteral("Load File");
 static const auto testCaption = QStringLiteral("Save File, then Load in Vorrin2");
@@ -38,8 +37,7 @@ static const auto loadAdvice = QStringLiteral(
 
 void Form1::showFailure(const Failure &failure, const QString &advice)
 {
-    desktop.tell({QString(), failure.text() + QStringLiteral("\r\n\r\n") + advice,
-                  Message::Icon::None, false});
+    desktop.tell({.text = failure.text() + QStringLiteral("\r\n\r\n") + advice});
 }
 
 static QString chooseFile(Desktop &desktop, const QString &caption)
@@ -59,15 +57,17 @@ void Form1::saveLevel()
         showFailure(*failure, saveAdvice);
         return;
     }
-    desktop.tell({messageTitle, QStringLiteral("File saved as ") + path + QStringLiteral("."),
-                  Message::Icon::Information, false});
+    desktop.tell({.title = editorTitle,
+                  .text = QStringLiteral("File saved as ") + path + QStringLiteral("."),
+                  .icon = Message::Icon::Information});
     editor.levelChanged = false;
 }
 
 void Form1::loadLevel()
 {
     if (editor.levelChanged
-        && !desktop.ask({messageTitle, loadQuestion, Message::Icon::Question, true}))
+        && !desktop.ask({.title = editorTitle, .text = loadQuestion,
+                         .icon = Message::Icon::Question, .defaultYes = true}))
         return;
     const QString path = chooseFile(desktop, loadCaption);
     if (path.isEmpty())
@@ -108,10 +108,10 @@ void Form1::testLevel()
         return;
     }
     if (choose) {
-        desktop.tell({messageTitle,
-                      QStringLiteral("File saved as ") + path
+        desktop.tell({.title = editorTitle,
+                      .text = QStringLiteral("File saved as ") + path
                           + QStringLiteral(".  Click OK to run level."),
-                      Message::Icon::Information, false});
+                      .icon = Message::Icon::Information});
     }
     if (auto failure = desktop.startGame(path)) {
         showFailure(*failure, gameAdvice);

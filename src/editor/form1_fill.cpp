@@ -13,14 +13,13 @@ static const auto fillTitle = QStringLiteral("Fill Blanks");
 static const auto fillQuestion = QStringLiteral(
     "Are you sure you want to fill the blank squares with the currently selected nib?  "
     "It is recommended you save the level before doing this.");
-static const auto undoTitle = QStringLiteral("Vorrin Tarvo");
 static const auto undoQuestion = QStringLiteral(
     "This function will undo blank filling to how it was before you clicked the 'Fill "
     "Blanks' button, regardless of any editing you've done.  Do you want to continue?");
 
 void Form1::fillBlanks()
 {
-    if (!desktop.ask({fillTitle, fillQuestion, Message::Icon::Warning, false}))
+    if (!desktop.ask({.title = fillTitle, .text = fillQuestion, .icon = Message::Icon::Warning}))
         return;
     editor.fillList.clear();
     for (int cell = 0; cell < cellCount; ++cell) {
@@ -35,7 +34,7 @@ void Form1::fillBlanks()
 
 void Form1::undoFill()
 {
-    if (!desktop.ask({undoTitle, undoQuestion, Message::Icon::Question, false}))
+    if (!desktop.ask({.title = editorTitle, .text = undoQuestion, .icon = Message::Icon::Question}))
         return;
     // Every recorded cell becomes blank again, whatever it holds by now.
     for (qint16 cell : std::as_const(editor.fillList))

@@ -11,16 +11,16 @@ class QtDesktop : public Desktop
 {
 public:
     // Message boxes are centred over `owner`; the chooser has no owner window.
-    explicit QtDesktop(QWidget *owner = nullptr) : owner(owner) { }
-    void setOwner(QWidget *window) { owner = window; }
+    explicit QtDesktop(QWidget *owner = nullptr) : boxes(owner) { }
+    void setOwner(QWidget *window) { boxes.setOwner(window); }
 
-    bool ask(const Message &question) override;
-    void tell(const Message &message) override;
+    bool ask(const Message &question) override { return boxes.ask(question); }
+    void tell(const Message &message) override { boxes.tell(message); }
     void showChooser() override;
     std::optional<Failure> startGame(const QString &levelPath) override;
 
 private:
-    QWidget *owner;
+    QtMessageBoxes boxes;
 };
 
 } // namespace vorrin
