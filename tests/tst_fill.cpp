@@ -186,20 +186,33 @@ private slots:
         QVERIFY(form.cmdUndo->isEnabled());
     }
 
-    void undoAfterSaveKeepsTheLevelUnchanged()
+    // Fill, Save, Undo Fill: the undone level is an edit not yet saved, unless no cell changed.
+    void undoAfterSave_data()
     {
+        QTest::addColumn<char>("selected");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("cells turn back to blank: unsaved") << 'P' << true;
+        QTest::newRow("blank filled with blank: nothing to save") << ' ' << false;
+    }
+    void undoAfterSave()
+    {
+        QFETCH(char, selected);
+        QFETCH(bool, changed);
         QTemporaryDir folder;
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
-        select(form, 'P');
+        select(form, selected);
         form.cmdFillBlanks->click();
         desktop.chooserResults = {folder.filePath(QStringLiteral("l.txt"))};
         form.Savemap->click();
         QVERIFY(!form.state().levelChanged);
         form.cmdUndo->click();
         QCOMPARE(rowsOf(form.level()), walledRows());
-        QVERIFY(!form.state().levelChanged);
-        QVERIFY(form.close()); // nothing to ask
+        QCOMPARE(form.state().levelChanged, changed);
+        const qsizetype asked = desktop.questions.size();
+        desktop.answers = {false}; // do not leave, if asked
+        QCOMPARE(form.close(), !changed);
+        QCOMPARE(desktop.questions.size(), asked + (changed ? 1 : 0));
     }
 
     void clearEndsTheUndoButKeepsTheRecord()

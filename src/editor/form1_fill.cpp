@@ -36,9 +36,13 @@ void Form1::undoFill()
 {
     if (!desktop.ask({.title = editorTitle, .text = undoQuestion, .icon = Message::Icon::Question}))
         return;
-    // Every recorded cell becomes blank again, whatever it holds by now.
-    for (qint16 cell : std::as_const(editor.fillList))
+    // Every recorded cell becomes blank again, whatever it holds by now. A cell that changes
+    // is an edit not yet saved, or closing the window after a Save would lose it unasked.
+    for (qint16 cell : std::as_const(editor.fillList)) {
+        if (grid.code(cell) != blankCode)
+            editor.levelChanged = true;
         grid.SetNib(blankCode, cell);
+    }
     cmdUndo->setEnabled(false);
 }
 
