@@ -1,9 +1,12 @@
 #pragma once
-// Writing a level file. The new text replaces the file in one step: it is written to a
-// temporary file beside the target, flushed and renamed over it, so a failed write
-// leaves the level that was on disk exactly as it was.
+// Writing a level file. A failed write leaves the file on disk exactly as it was, and a
+// successful one keeps what the file was: its owner, permissions, other names (hard links),
+// ACL and extended attributes. Where a new file renamed over the old one keeps all of that,
+// the new text replaces the file in one step; everywhere else it is written in place, after
+// its full length has been reserved.
 
 #include "failure.h"
+#include "nativepath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,9 +15,10 @@
 
 namespace vorrin {
 
-// Refuses a target that is a folder or any other non-plain file, and a read-only file
-// (whoever we run as). A symbolic link is written through to the file it names, and an
-// existing file keeps its permissions.
+// Refuses a target that is a folder or any other non-plain file, and a file without any
+// write permission (whoever we run as). A symbolic link is written through to the file it
+// names, by the system's own rules for following links.
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text);
+std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text);
 
 } // namespace vorrin

@@ -36,16 +36,25 @@ void LevelReader::lineEnded(const LevelLines::Line &line)
     ++rowsFilled;
 }
 
-std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid)
+std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid)
 {
-    LevelReader reader(grid);
-    if (auto failure = readPlainFile(path, [&reader](const char *bytes, qsizetype size) {
-            reader.add(bytes, size);
-            return !reader.full();
+    QByteArray bytes;
+    if (auto failure = readPlainFile(path, [&bytes](const char *chunk, qsizetype size) {
+            bytes.append(chunk, size);
+            return true;
         }))
         return failure;
+    LevelReader reader(grid);
+    reader.add(bytes.constData(), bytes.size());
     reader.finish();
     return std::nullopt;
+}
+
+std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid)
+{
+    return withNativePath(path, [&grid](const NativePath &native) {
+        return ReadLevel(native, grid);
+    });
 }
 
 } // namespace vorrin

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "levelgrid.h"
 #include "levellines.h"
+#include "nativepath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,9 +21,11 @@ inline constexpr int levelTextSize = gridRows * levelLineLength;
 QByteArray LevelText(const LevelGrid &grid);
 
 // Reads the level file at path into the grid through SetNib, row after row of its usable
-// (exactly 20-byte) lines, over whatever the grid holds. Cells set before a failure keep
-// their new codes.
+// (exactly 20-byte) lines, over whatever the grid holds. The whole file (at most
+// plainFileLimit bytes) is read before the first cell changes, so a file that fails leaves
+// the grid as it was.
 std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid);
+std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid);
 
 // Feeds bytes to the grid as ReadLevel does; used by ReadLevel and by tools that read levels
 // from elsewhere. Call add() with each chunk, in order, then finish().

@@ -1,16 +1,22 @@
 #pragma once
-// A plain file opened for reading without ever blocking: folders, FIFOs, devices and
-// sockets are refused before anything is read from them.
+// A plain file opened for reading that always ends: folders, FIFOs, devices and sockets are
+// refused before anything is read from them, and so is a file larger than a level file can
+// sensibly be.
 
 #include "failure.h"
+#include "nativepath.h"
 
 #include <QString>
 
+#include <cerrno>
 #include <optional>
-
-class QFile;
+#include <variant>
 
 namespace vorrin {
+
+// A level file is 330 bytes; anything over this is refused with EFBIG before it is read,
+// and reading stops here for a file that grows meanwhile.
+inline constexpr qint64 plainFileLimit = 1024 * 1024;
 
 class PlainFile
 {
@@ -20,37 +26,50 @@ public:
     PlainFile(const PlainFile &) = delete;
     PlainFile &operator=(const PlainFile &) = delete;
 
-    std::optional<Failure> openForReading(const QString &path);
+    std::optional<Failure> openForReading(const NativePath &path);
     // Reads up to `size` bytes; `got` is 0 at the end of the file.
     std::optional<Failure> read(char *buffer, qsizetype size, qsizetype &got);
 
 private:
-#ifdef Q_OS_UNIX
     int descriptor = -1;
-#else
-    QFile *file = nullptr;
-#endif
 };
 
 // The failure for a path that exists but is not a plain file.
 Failure notAPlainFile(bool isFolder);
 
 // Opens the plain file at path and hands its bytes to take(const char *, qsizetype) in
-// chunks, until the end of the file or until take returns false.
+// chunks, until the end of the file or until take returns false. More than plainFileLimit
+// bytes fail with EFBIG, after the first plainFileLimit have been handed over.
 template<typename Take>
-std::optional<Failure> readPlainFile(const QString &path, Take &&take)
+std::optional<Failure> readPlainFile(const NativePath &path, Take &&take)
 {
     PlainFile file;
     if (auto failure = file.openForReading(path))
         return failure;
     char buffer[64 * 1024];
+    qint64 total = 0;
     for (;;) {
         qsizetype got = 0;
-        if (auto failure = file.read(buffer, sizeof buffer, got))
+        // One byte past the limit tells a file that grew from one that ends there.
+        const qsizetype wanted = qsizetype(qMin<qint64>(sizeof buffer, plainFileLimit + 1 - total));
+        if (auto failure = file.read(buffer, wanted, got))
             return failure;
-        if (got == 0 || !take(static_cast<const char *>(buffer), got))
+        if (got == 0)
+            return std::nullopt;
+        total += got;
+        if (total > plainFileLimit)
+            return Failure::fromErrno(EFBIG);
+        if (!take(static_cast<const char *>(buffer), got))
             return std::nullopt;
     }
+}
+
+template<typename Take>
+std::optional<Failure> readPlainFile(const QString &path, Take &&take)
+{
+    return withNativePath(path, [&take](const NativePath &native) {
+        return readPlainFile(native, std::forward<Take>(take));
+    });
 }
 
 } // namespace vorrin

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "arguments.h"
 #include "levelscan.h"
 #include "nibtable.h"
 #include "options.h"
@@ -35,8 +36,6 @@ static QString describeCode(char c)
 {
     if (c == '\t')
         return QStringLiteral("a tab");
-    if (c == '\n')
-        return QStringLiteral("a line feed");
     if (printable(c))
         return QStringLiteral("\"%1\"").arg(QLatin1Char(c));
     return QStringLiteral("the byte %1").arg(hex(c));
@@ -55,9 +54,7 @@ static QString preview(const LevelScan::Line &line)
 {
     QString text;
     for (char c : line.shown()) {
-        if (c == '\n')
-            text += QStringLiteral("\\n");
-        else if (c == '\t')
+        if (c == '\t')
             text += QStringLiteral("\\t");
         else if (printable(c))
             text += QLatin1Char(c);
@@ -69,7 +66,7 @@ static QString preview(const LevelScan::Line &line)
     return QStringLiteral(" \"%1\"").arg(text);
 }
 
-static QString passedOverRow(const LevelScan::Line &line, bool byteOrderMark)
+static QString passedOverRow(const LevelScan::Line &line)
 {
     QString row = QStringLiteral("line %1 passed over: ").arg(line.number);
     if (line.length == 0)
@@ -78,11 +75,6 @@ static QString passedOverRow(const LevelScan::Line &line, bool byteOrderMark)
     if (line.length == gridColumns + 1 && line.endsInBlank)
         row += QStringLiteral(", one more than a row: it ends in a blank, and the rows after it "
                               "move up by one");
-    if (line.number == 1 && byteOrderMark)
-        row += QStringLiteral(", 3 of them the byte-order mark");
-    if (line.bareLineFeeds > 0)
-        row += QStringLiteral(", with %1 inside it")
-                   .arg(counted(line.bareLineFeeds, "line feed", "line feeds"));
     return row;
 }
 
@@ -94,29 +86,26 @@ static QString rowsKept(qint64 rowCount)
     return QStringLiteral("rows %1 to %2 keep").arg(rowCount + 1).arg(gridRows);
 }
 
-// The usual reasons behind lines the editor passes over, spelled out.
-static QStringList causesOf(const LevelScan &scan)
+// What the editor reads alike but Save writes otherwise: worth knowing, never a fault.
+static QStringList notesOn(const LevelScan &scan)
 {
-    QStringList causes;
-    if (scan.bareLineFeeds() > 0) {
-        if (!scan.hasCarriageReturn())
-            causes.append(QStringLiteral(
-                "cause: the lines end in a line feed alone, as most Linux editors write them, so "
-                "the editor reads the whole file as one line; save it with carriage return and "
-                "line feed line ends (unix2dos, from the dos2unix package, does "
-                "that)"));
-        else
-            causes.append(
-                QStringLiteral("cause: %1 in the file (line feeds with no carriage return "
-                               "before them); the editor ends no line there, so the "
-                               "lines on either side run together")
-                    .arg(counted(scan.bareLineFeeds(), "lone line feed", "lone line feeds")));
-    }
+    QStringList notes;
+    const LevelLines::Ends &ends = scan.lineEnds();
+    QStringList others;
+    if (ends.lineFeed > 0)
+        others.append(counted(ends.lineFeed, "line end is a line feed alone",
+                              "line ends are a line feed alone"));
+    if (ends.carriageReturn > 0)
+        others.append(counted(ends.carriageReturn, "line end is a carriage return alone",
+                              "line ends are a carriage return alone"));
+    if (!others.isEmpty())
+        notes.append(QStringLiteral("note: %1; the editor takes these as line ends too, and "
+                                    "Save writes a carriage return and a line feed")
+                         .arg(others.join(QStringLiteral(", "))));
     if (scan.startsWithByteOrderMark())
-        causes.append(QStringLiteral(
-            "cause: the file begins with a byte-order mark, 3 bytes that some editors put first, "
-            "which make the first line 3 characters longer (23 for a row); save it without one"));
-    return causes;
+        notes.append(QStringLiteral("note: the file begins with a byte-order mark, which the "
+                                    "editor skips; Save writes none"));
+    return notes;
 }
 
 struct Report {
@@ -178,7 +167,7 @@ static Report reportOf(const QString &path, const LevelScan &scan)
                        + before);
 
     for (const LevelScan::Line &line : scan.passedOver())
-        details.append(passedOverRow(line, scan.startsWithByteOrderMark()));
+        details.append(passedOverRow(line));
     if (scan.passedOverCount() > scan.passedOver().size())
         details.append(QStringLiteral("... and %1 passed over")
                            .arg(counted(scan.passedOverCount() - scan.passedOver().size(),
@@ -192,17 +181,17 @@ static Report reportOf(const QString &path, const LevelScan &scan)
                            .arg(counted(scan.linesAfter(), "more line", "more lines"))
                            .arg(scan.usableLinesAfter()));
 
-    details.append(causesOf(scan));
+    details.append(notesOn(scan));
 
     for (const QString &detail : std::as_const(details))
         report.rows.append(indent + detail);
     return report;
 }
 
-// Streams the file through the scan: a huge file costs time, not memory.
+// Streams the file through the scan, within the editor's own size limit.
 static std::optional<Failure> scanFile(const QString &path, LevelScan &scan)
 {
-    if (auto failure = readPlainFile(path, [&scan](const char *bytes, qsizetype size) {
+    if (auto failure = readPlainFile(fileNameOf(path), [&scan](const char *bytes, qsizetype size) {
             scan.add(bytes, size);
             return true;
         }))
@@ -218,7 +207,10 @@ int runCheck(const Options &options)
     for (const QString &path : options.levels) {
         LevelScan scan;
         if (const auto failure = scanFile(path, scan)) {
-            printError(path + QStringLiteral(": ") + failure->text());
+            QString message = path + QStringLiteral(": ") + failure->text();
+            if (failure->number == EFBIG)
+                message += QStringLiteral(" (the editor reads no level file over 1 MiB)");
+            printError(message);
             unreadable = true;
             continue;
         }

@@ -22,7 +22,6 @@ public:
     struct Line {
         qint64 number = 0; // from 1
         qint64 length = 0; // bytes, line end excluded
-        qint64 bareLineFeeds = 0; // line feeds inside it, with no carriage return before them
         std::array<char, gridColumns> start{}; // its first bytes, to show it by
         bool endsInBlank = false;
 
@@ -40,7 +39,9 @@ public:
     void finish();
 
     qint64 size() const { return byteCount; }
-    bool startsWithByteOrderMark() const;
+    // Read past by the editor, but not what Save writes.
+    bool startsWithByteOrderMark() const { return lines.skippedByteOrderMark(); }
+    const LevelLines::Ends &lineEnds() const { return lines.lineEnds(); }
 
     // The rows the editor fills, in order; at most 15.
     const QList<Row> &rows() const { return filled; }
@@ -49,9 +50,6 @@ public:
     // Lines passed over before the last row was filled: the first keptLines, and how many.
     const QList<Line> &passedOver() const { return passed; }
     qint64 passedOverCount() const { return passedCount; }
-    // Line feeds with no carriage return before them, before the last row was filled.
-    qint64 bareLineFeeds() const { return bareFeeds; }
-    bool hasCarriageReturn() const { return carriageReturns; }
 
     // What follows the 15th row: ignored by the editor.
     qint64 linesAfter() const { return afterCount; }
@@ -65,14 +63,11 @@ private:
     QList<Row> filled;
     QList<Line> passed;
     qint64 passedCount = 0;
-    qint64 bareFeeds = 0;
-    bool carriageReturns = false;
     qint64 afterCount = 0;
     qint64 afterNonEmpty = 0;
     qint64 afterUsable = 0;
 
     qint64 byteCount = 0;
-    std::array<char, 3> head{};
     LevelLines lines;
     qint64 lineNumber = 1;
 };

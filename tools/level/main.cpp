@@ -1,5 +1,6 @@
 // vorrin-level: renders and checks level files; needs no display and no widgets.
 
+#include "arguments.h"
 #include "check.h"
 #include "options.h"
 #include "output.h"
@@ -7,20 +8,13 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
+#include <csignal>
 
-int main(int argc, char *argv[])
+static int run(const vorrin::Options &options)
 {
-    // A core application only: no platform plugin, so no display is ever needed.
-    QCoreApplication app(argc, argv);
-    const auto parsed = vorrin::parseOptions(QCoreApplication::arguments().mid(1));
-    if (const auto *error = std::get_if<QString>(&parsed))
-        return vorrin::usageError(*error);
-
-    const auto &options = std::get<vorrin::Options>(parsed);
     switch (options.command) {
     case vorrin::Options::Command::Help:
-        std::fputs(qPrintable(vorrin::helpText()), stdout);
+        vorrin::printText(vorrin::helpText());
         return vorrin::exitSuccess;
     case vorrin::Options::Command::Version:
         vorrin::printResult(vorrin::programName + QStringLiteral(" " VORRIN_VERSION));
@@ -31,4 +25,17 @@ int main(int argc, char *argv[])
         return vorrin::runCheck(options);
     }
     return vorrin::exitTrouble;
+}
+
+int main(int argc, char *argv[])
+{
+    // A picture past the file size limit fails with a message, not a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A core application only: no platform plugin, so no display is ever needed.
+    QCoreApplication app(argc, argv);
+    // The raw arguments, not QCoreApplication::arguments(): file names keep their bytes.
+    const auto parsed = vorrin::parseOptions(vorrin::argumentsOf(argc, argv));
+    if (const auto *error = std::get_if<QString>(&parsed))
+        return vorrin::finishOutput(vorrin::usageError(*error));
+    return vorrin::finishOutput(run(std::get<vorrin::Options>(parsed)));
 }

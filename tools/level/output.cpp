@@ -1,13 +1,34 @@
 #include "output.h"
 
+#include "arguments.h"
+#include "failure.h"
+
+#include <cerrno>
 #include <cstdio>
 
 namespace vorrin {
 
+// The first failure to write to stdout, as an errno value; 0 while there is none.
+static int stdoutFailure = 0;
+
+static void noteStdoutFailure()
+{
+    if (stdoutFailure == 0)
+        stdoutFailure = errno != 0 ? errno : EIO;
+}
+
+static void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
+        && stream == stdout)
+        noteStdoutFailure();
+}
+
 static void printLine(std::FILE *stream, const QString &line)
 {
-    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    write(stream, shown(line) + QLatin1Char('\n'));
 }
 
 void printResult(const QString &line)
@@ -15,10 +36,22 @@ void printResult(const QString &line)
     printLine(stdout, line);
 }
 
+void printText(const QString &text)
+{
+    write(stdout, text);
+}
+
+static void flushStdout()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        noteStdoutFailure();
+}
+
 void printError(const QString &message)
 {
     // Keep the order of results and errors when both go to one terminal.
-    std::fflush(stdout);
+    flushStdout();
     printLine(stderr, programName + QStringLiteral(": ") + message);
 }
 
@@ -26,6 +59,17 @@ int usageError(const QString &message)
 {
     printError(message);
     printLine(stderr, QStringLiteral("Try '%1 --help' for more information.").arg(programName));
+    return exitTrouble;
+}
+
+int finishOutput(int status)
+{
+    flushStdout();
+    if (stdoutFailure == 0 && std::ferror(stdout))
+        stdoutFailure = EIO;
+    if (stdoutFailure == 0)
+        return status;
+    printError(QStringLiteral("standard output: ") + Failure::fromErrno(stdoutFailure).text());
     return exitTrouble;
 }
 

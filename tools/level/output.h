@@ -1,6 +1,7 @@
 #pragma once
 // Where the tool speaks: results go to stdout, errors to stderr, so that scripts can
-// keep the two apart.
+// keep the two apart. Every line is one line: names in it are shown with their control
+// characters escaped.
 
 #include <QString>
 
@@ -15,9 +16,15 @@ inline constexpr int exitTrouble = 2; // a usage error, or a file that could not
 
 // One line of results on stdout.
 void printResult(const QString &line);
+// Text of several lines on stdout, as it is.
+void printText(const QString &text);
 // One error on stderr, after the program's name.
 void printError(const QString &message);
 // A usage error: the message, a pointer to --help, and the exit status to return.
 int usageError(const QString &message);
+
+// Flushes stdout and returns the status to exit with: exitTrouble, with the reason on
+// stderr, if any result could not be written.
+int finishOutput(int status);
 
 } // namespace vorrin

@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "arguments.h"
 #include "levelfile.h"
 #include "levelgrid.h"
 #include "levelimage.h"
@@ -8,30 +9,48 @@
 #include "output.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
 
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
+
 namespace vorrin {
 
+static bool isFolder(const QString &name)
+{
+    struct stat info;
+    return ::stat(fileNameOf(name).bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// "level1" for "levels/level1.txt": the name without its folder and its last extension.
+static QString pictureBaseName(const QString &level)
+{
+    const QString name = level.mid(level.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
 // Where each level's picture goes; empty with a usage error's message when they cannot go.
+// Built from the names as given, so they keep bytes that are not UTF-8.
 static QStringList targetsOf(const Options &options, QString &error)
 {
-    const QFileInfo output(options.output);
-    if (!output.isDir()) {
+    if (!isFolder(options.output)) {
         if (options.levels.size() == 1)
             return {options.output};
         error
             = QStringLiteral("-o '%1': several levels need an existing folder").arg(options.output);
         return {};
     }
+    const QString folder = options.output.endsWith(QLatin1Char('/'))
+        ? options.output
+        : options.output + QLatin1Char('/');
     QStringList targets;
     QHash<QString, QString> levelOf;
     for (const QString &level : options.levels) {
-        const QString target
-            = QDir(options.output)
-                  .filePath(QFileInfo(level).completeBaseName() + QStringLiteral(".png"));
+        const QString target = folder + pictureBaseName(level) + QStringLiteral(".png");
         if (levelOf.contains(target)) {
             error = QStringLiteral("'%1' and '%2' would both be drawn to '%3'")
                         .arg(levelOf.value(target), level, target);
@@ -41,6 +60,17 @@ static QStringList targetsOf(const Options &options, QString &error)
         targets.append(target);
     }
     return targets;
+}
+
+// The file a name stands for, through links and other names of it alike.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+static std::optional<FileIdentity> identityOf(const QString &name)
+{
+    struct stat info;
+    if (::stat(fileNameOf(name).bytes.constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 static QByteArray pngOf(const QImage &image)
@@ -59,19 +89,33 @@ int runRender(const Options &options)
     if (targets.isEmpty())
         return usageError(error);
 
+    QHash<QString, FileIdentity> levelFiles; // no picture may be written over a level
+    for (const QString &level : options.levels) {
+        if (const auto identity = identityOf(level))
+            levelFiles.insert(level, *identity);
+    }
+
     int status = exitSuccess;
     for (qsizetype i = 0; i < options.levels.size(); ++i) {
         const QString &level = options.levels[i];
         LevelGrid grid;
         grid.ResetLevel();
-        if (const auto failure = ReadLevel(level, grid)) {
+        if (const auto failure = ReadLevel(fileNameOf(level), grid)) {
             printError(level + QStringLiteral(": ") + failure->text());
+            status = exitTrouble;
+            continue;
+        }
+        const auto target = identityOf(targets[i]);
+        const QString overwritten = target ? levelFiles.key(*target) : QString();
+        if (!overwritten.isNull()) {
+            printError(QStringLiteral("%1: not written, it is the level file '%2' itself")
+                           .arg(targets[i], overwritten));
             status = exitTrouble;
             continue;
         }
         // Written through the level file writer: a failed write leaves no half picture.
         if (const auto failure
-            = WriteLevelFile(targets[i], pngOf(levelImage(grid, options.scale)))) {
+            = WriteLevelFile(fileNameOf(targets[i]), pngOf(levelImage(grid, options.scale)))) {
             printError(targets[i] + QStringLiteral(": ") + failure->text());
             status = exitTrouble;
         }

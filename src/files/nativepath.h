@@ -1,0 +1,36 @@
+#pragma once
+// A file's name as the system knows it: bytes, which need not be UTF-8. Paths that come as
+// QStrings are taken only where the string carries the name unchanged, so the editor never
+// reads or writes a file other than the one named.
+
+#include "failure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace vorrin {
+
+struct NativePath {
+    explicit NativePath(QByteArray bytes) : bytes(std::move(bytes)) {}
+    QByteArray bytes;
+};
+
+// The system's name for path. Refused with EILSEQ where a lossy decoding has been at work
+// (U+FFFD, unpaired surrogates, anything that does not encode and decode back unchanged),
+// and with EINVAL for a NUL, which would cut the name short.
+std::variant<NativePath, Failure> nativePath(const QString &path);
+
+// use(const NativePath &) on path's system name, or the reason there is none.
+template<typename Use>
+std::optional<Failure> withNativePath(const QString &path, Use &&use)
+{
+    const auto native = nativePath(path);
+    if (const auto *failure = std::get_if<Failure>(&native))
+        return *failure;
+    return use(std::get<NativePath>(native));
+}
+
+} // namespace vorrin

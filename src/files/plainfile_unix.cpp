@@ -1,0 +1,63 @@
+#include "plainfile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorrin {
+
+Failure notAPlainFile(bool isFolder)
+{
+    return Failure::fromErrno(isFolder ? EISDIR : EINVAL);
+}
+
+static std::optional<Failure> checkPlain(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return notAPlainFile(S_ISDIR(info.st_mode));
+    if (info.st_size > plainFileLimit)
+        return Failure::fromErrno(EFBIG);
+    return std::nullopt;
+}
+
+PlainFile::~PlainFile()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+std::optional<Failure> PlainFile::openForReading(const NativePath &path)
+{
+    const char *name = path.bytes.constData();
+    struct stat info;
+    // Looking before opening keeps us from opening a device at all, and O_NONBLOCK keeps a
+    // FIFO swapped in between from blocking the open.
+    if (::stat(name, &info) != 0)
+        return Failure::fromErrno(errno);
+    if (auto failure = checkPlain(info))
+        return failure;
+    do {
+        descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return Failure::fromErrno(errno);
+    if (::fstat(descriptor, &info) != 0)
+        return Failure::fromErrno(errno);
+    return checkPlain(info);
+}
+
+std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
+{
+    ssize_t n;
+    do {
+        n = ::read(descriptor, buffer, size_t(size));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return Failure::fromErrno(errno);
+    got = n;
+    return std::nullopt;
+}
+
+} // namespace vorrin

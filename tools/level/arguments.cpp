@@ -1,0 +1,119 @@
+#include "arguments.h"
+
+namespace vorrin {
+
+static constexpr char16_t firstCarriedByte = 0xDC80;
+
+static bool continuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence that starts at text, or 0 if none does: no
+// overlong forms, no surrogates, nothing past U+10FFFF.
+static qsizetype sequenceLength(const uchar *text, qsizetype left)
+{
+    const uchar lead = text[0];
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    uchar low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (left < length || text[1] < low || text[1] > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (!continuation(text[i]))
+            return 0;
+    }
+    return length;
+}
+
+static QString decoded(const QByteArray &bytes)
+{
+    QString text;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = sequenceLength(data + i, bytes.size() - i);
+        if (length == 0) {
+            text += QChar(char16_t(firstCarriedByte + (data[i] - 0x80)));
+            ++i;
+        } else {
+            text += QString::fromUtf8(bytes.constData() + i, length);
+            i += length;
+        }
+    }
+    return text;
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(decoded(QByteArray(argv[i])));
+    return arguments;
+}
+
+// A byte carried in an unpaired surrogate, or -1.
+static int carriedByte(const QString &text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    const bool paired = i > 0 && text[i - 1].isHighSurrogate();
+    if (c < firstCarriedByte || c > 0xDCFF || paired)
+        return -1;
+    return 0x80 + (c - firstCarriedByte);
+}
+
+NativePath fileNameOf(const QString &argument)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const int byte = carriedByte(argument, i);
+        if (byte >= 0)
+            bytes.append(char(byte));
+        else if (argument[i].isHighSurrogate() && i + 1 < argument.size())
+            bytes += argument.mid(i++, 2).toUtf8();
+        else
+            bytes += QString(argument[i]).toUtf8();
+    }
+    return NativePath(bytes);
+}
+
+QString shown(const QString &text)
+{
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const int byte = carriedByte(text, i);
+        if (c == '\n')
+            line += QStringLiteral("\\n");
+        else if (c == '\t')
+            line += QStringLiteral("\\t");
+        else if (c == '\r')
+            line += QStringLiteral("\\r");
+        else if (byte >= 0 || c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+            // A C1 control is written as its UTF-8 bytes, like any other byte shown.
+            const QByteArray bytes = byte >= 0 ? QByteArray(1, char(byte)) : QString(text[i]).toUtf8();
+            for (char b : bytes)
+                line += QStringLiteral("\\x%1").arg(uchar(b), 2, 16, QLatin1Char('0'));
+        } else
+            line += text[i];
+    }
+    return line;
+}
+
+} // namespace vorrin

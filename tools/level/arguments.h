@@ -1,0 +1,24 @@
+#pragma once
+// The command line as the system gave it: bytes, not necessarily UTF-8. Each argument becomes
+// a QString for the option parser and the messages; a byte that is not part of valid UTF-8 is
+// carried as one unpaired surrogate, U+DC80 to U+DCFF, so a file name goes back to the very
+// bytes it was given as.
+
+#include "nativepath.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vorrin {
+
+// The arguments after the program's name.
+QStringList argumentsOf(int argc, char *argv[]);
+
+// The bytes an argument was given as.
+NativePath fileNameOf(const QString &argument);
+
+// Text fit for one line of a terminal: control characters and carried bytes written as escapes
+// (\n, \t, \r, \xNN), so a name cannot start a line of its own or move the cursor.
+QString shown(const QString &text);
+
+} // namespace vorrin
