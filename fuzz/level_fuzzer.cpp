@@ -27,9 +27,9 @@ namespace {
     std::abort();
 }
 
-// The usable lines as the file format defines them, worked out here independently: a line
-// ends at CR, a LF right after a CR belongs to the line end, any other LF is a character,
-// and only lines of exactly 20 bytes count.
+// The usable lines as the file format defines them, worked out here independently: a
+// UTF-8 byte-order mark at the very start is skipped, a line ends at CR or LF, a LF right
+// after a CR belongs to that line end, and only lines of exactly 20 bytes count.
 QList<QByteArray> usableLines(const uint8_t *data, size_t size)
 {
     QList<QByteArray> lines;
@@ -40,16 +40,16 @@ QList<QByteArray> usableLines(const uint8_t *data, size_t size)
             lines.append(line);
         line.clear();
     };
-    for (size_t i = 0; i < size; ++i) {
+    const size_t start = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    for (size_t i = start; i < size; ++i) {
         const char c = char(data[i]);
-        if (c == '\r') {
-            endLine();
-            afterCarriageReturn = true;
+        const bool partOfCarriageReturnLineFeed = c == '\n' && afterCarriageReturn;
+        afterCarriageReturn = c == '\r';
+        if (partOfCarriageReturnLineFeed)
             continue;
-        }
-        const bool skip = c == '\n' && afterCarriageReturn;
-        afterCarriageReturn = false;
-        if (!skip && line.size() <= 20) // longer lines are unusable however long
+        if (c == '\r' || c == '\n')
+            endLine();
+        else if (line.size() <= 20) // longer lines are unusable however long
             line.append(c);
     }
     if (!line.isEmpty())

@@ -4,6 +4,7 @@
 #include "levellines.h"
 #include "levelrows.h"
 #include "leveltext.h"
+#include "plainfile.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,11 +82,13 @@ private slots:
 
         QTest::newRow("CR LF ends") << joined(rows, "\r\n") << rows;
         QTest::newRow("CR alone ends a line") << joined(rows, "\r") << rows;
+        QTest::newRow("LF alone ends a line, as Linux editors write")
+            << joined(rows, "\n") << rows;
+        QTest::newRow("LF CR is two line ends, with an empty line between")
+            << joined(rows, "\n\r") << rows;
         QTest::newRow("an extra empty last line") << joined(rows, "\r\n") + "\r\n" << rows;
         QTest::newRow("last row without line end")
             << joined(rows, "\r\n").chopped(2) << rows;
-        QTest::newRow("LF alone is an ordinary character: one long line")
-            << joined(rows, "\n") << walled;
         QTest::newRow("empty file") << QByteArray() << walled;
 
         QList<QByteArray> tenRows = rows.mid(0, 10) + walled.mid(10);
@@ -104,18 +107,29 @@ private slots:
         QTest::newRow("a 21-character row is passed over and later rows move up")
             << joined(moved, "\r\n") << movedUp;
 
+        QTest::newRow("byte-order mark at the start is skipped")
+            << "\xEF\xBB\xBF" + joined(rows, "\r\n") << rows;
         QList<QByteArray> afterMark = rows.mid(1);
         afterMark.append(walled[14]);
-        QTest::newRow("byte-order mark: first line is 23 characters")
-            << "\xEF\xBB\xBF" + joined(rows, "\r\n") << afterMark;
+        QTest::newRow("the start of a mark is data: first line is 22 characters")
+            << "\xEF\xBB" + joined(rows, "\r\n") << afterMark;
+        QList<QByteArray> markLater = rows;
+        markLater.removeAt(5);
+        markLater.append(walled[14]);
+        QList<QByteArray> withLaterMark = rows;
+        withLaterMark[5].prepend("\xEF\xBB\xBF");
+        QTest::newRow("a mark after the start is data: that line is 23 characters")
+            << joined(withLaterMark, "\r\n") << markLater;
 
         QTest::newRow("lines after the 15th change nothing")
             << joined(rows, "\r\n") + joined(walled, "\r\n") << rows;
 
         QList<QByteArray> lineFeedInside = rows;
         lineFeedInside[0] = "abcdefghi\nklmnopqrst";
-        QTest::newRow("a line feed inside a line is a code")
-            << joined(lineFeedInside, "\r\n") << lineFeedInside;
+        QList<QByteArray> splitUp = rows.mid(1);
+        splitUp.append(walled[14]);
+        QTest::newRow("a line feed inside a row splits it into two short lines")
+            << joined(lineFeedInside, "\r\n") << splitUp;
     }
     void linesFillRowsFromTheTop()
     {
@@ -138,8 +152,8 @@ private slots:
         QCOMPARE(rowsOf(grid), letterRows());
     }
 
-    // Whatever the chunks, every line comes out whole: its length, its first bytes, its line
-    // feeds and its last byte.
+    // Whatever the chunks, every line comes out whole (its length, its first bytes and its last
+    // byte), and the line ends and the byte-order mark are told apart the same way.
     void linesAreTheSameInAnyChunks_data()
     {
         QTest::addColumn<int>("chunk");
@@ -149,32 +163,51 @@ private slots:
     void linesAreTheSameInAnyChunks()
     {
         QFETCH(int, chunk);
-        const QByteArray text = "short\r\n" + QByteArray(20, 'a') + "\r\n"
+        const QByteArray text = "\xEF\xBB\xBFshort\r\n" + QByteArray(20, 'a') + "\r\n"
             + QByteArray(30, 'b') + "\nmiddle\n" + QByteArray(25, 'c') + "x \r\r\n\n\r"
             + QByteArray(100, 'd') + "\r\nlast";
-        using Seen = std::tuple<QByteArray, qint64, qint64, char>;
-        const auto collect = [&](qsizetype size) {
-            QList<Seen> seen;
-            const auto ended = [&](const LevelLines::Line &line) {
-                seen.append({QByteArray(line.start.data(), qMin<qint64>(line.length, 20)),
-                             line.length, line.bareLineFeeds, line.length ? line.last : '-'});
-            };
-            LevelLines lines;
-            for (qsizetype at = 0; at < text.size(); at += size)
-                lines.add(text.constData() + at, qMin(size, text.size() - at), ended);
-            lines.finish(ended);
-            return seen;
+        using Seen = std::tuple<QByteArray, qint64, char>;
+        QList<Seen> seen;
+        const auto ended = [&](const LevelLines::Line &line) {
+            seen.append({QByteArray(line.start.data(), qMin<qint64>(line.length, 20)),
+                         line.length, line.length ? line.last : '-'});
         };
+        LevelLines lines;
+        for (qsizetype at = 0; at < text.size(); at += chunk)
+            lines.add(text.constData() + at, qMin(qsizetype(chunk), text.size() - at), ended);
+        lines.finish(ended);
         const QList<Seen> expected{
-            {"short", 5, 0, 't'},
-            {QByteArray(20, 'a'), 20, 0, 'a'},
-            {QByteArray(20, 'b'), 30 + 8 + 27, 2, ' '},
-            {"", 0, 0, '-'},
-            {"\n", 1, 1, '\n'},
-            {QByteArray(20, 'd'), 100, 0, 'd'},
-            {"last", 4, 0, 't'},
+            {"short", 5, 't'},
+            {QByteArray(20, 'a'), 20, 'a'},
+            {QByteArray(20, 'b'), 30, 'b'},
+            {"middle", 6, 'e'},
+            {QByteArray(20, 'c'), 27, ' '},
+            {"", 0, '-'}, // between CR and CR LF
+            {"", 0, '-'}, // ended by the LF alone
+            {"", 0, '-'}, // ended by the last CR alone
+            {QByteArray(20, 'd'), 100, 'd'},
+            {"last", 4, 't'},
         };
-        QCOMPARE(collect(chunk), expected);
+        QCOMPARE(seen, expected);
+        QVERIFY(lines.skippedByteOrderMark());
+        QCOMPARE(lines.lineEnds().carriageReturnLineFeed, 4);
+        QCOMPARE(lines.lineEnds().carriageReturn, 2);
+        QCOMPARE(lines.lineEnds().lineFeed, 3);
+    }
+
+    // A file that is no more than the start of a mark is one short line of those bytes.
+    void theStartOfAMarkAloneIsALine()
+    {
+        QList<QByteArray> seen;
+        LevelLines lines;
+        const auto ended = [&](const LevelLines::Line &line) {
+            seen.append(QByteArray(line.start.data(), int(line.length)));
+        };
+        lines.add("\xEF", 1, ended);
+        lines.add("\xBB", 1, ended);
+        lines.finish(ended);
+        QCOMPARE(seen, QList<QByteArray>{"\xEF\xBB"});
+        QVERIFY(!lines.skippedByteOrderMark());
     }
 
     void manyUsableLinesDoNotOverflow()
@@ -191,7 +224,7 @@ private slots:
 
     void anEightMiBLineIsSkippedAndLaterLinesFillTheRows()
     {
-        const QByteArray huge(8 * 1024 * 1024, 'Q');
+        const QByteArray huge(plainFileLimit - 400, 'Q');
         LevelGrid grid;
         grid.ResetLevel();
         QCOMPARE(ReadLevel(fileWith(huge + "\r\n" + joined(letterRows(), "\r\n")), grid),
@@ -206,6 +239,13 @@ private slots:
         QTest::newRow("missing file") << "missing" << ENOENT;
         QTest::newRow("empty path") << "empty" << ENOENT;
         QTest::newRow("folder") << "folder" << EISDIR;
+        // Too big for a level: refused before a byte is read, rows at its start or not.
+        QTest::newRow("one byte over 1 MiB") << "over the limit" << EFBIG;
+        QTest::newRow("a sparse terabyte, at once") << "terabyte" << EFBIG;
+        // Names a QString cannot carry unchanged: the file named is not the file opened.
+        QTest::newRow("name decoded with a replacement character") << "replaced" << EILSEQ;
+        QTest::newRow("name with an unpaired surrogate") << "surrogate" << EILSEQ;
+        QTest::newRow("name with a NUL") << "nul" << EINVAL;
 #ifdef Q_OS_UNIX
         QTest::newRow("FIFO never blocks") << "fifo" << EINVAL;
         QTest::newRow("device") << "device" << EINVAL;
@@ -223,6 +263,26 @@ private slots:
             path = folder.filePath(QStringLiteral("no such level.txt"));
         else if (kind == QLatin1String("folder"))
             path = folder.path();
+        else if (kind == QLatin1String("over the limit")) {
+            const QByteArray level = joined(letterRows(), "\r\n");
+            path = fileWith(level + QByteArray(plainFileLimit + 1 - level.size(), ' '));
+        } else if (kind == QLatin1String("terabyte")) {
+            path = folder.filePath(QStringLiteral("huge.txt"));
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            if (!huge.resize(qint64(1) << 40))
+                QSKIP("this file system holds no sparse terabyte");
+        } else if (kind == QLatin1String("replaced")) {
+            // As a lossy decoding leaves "lvl\xff.txt", a file that exists.
+            QVERIFY(QFile::rename(fileWith(joined(letterRows(), "\r\n")),
+                                  QFile::decodeName(QFile::encodeName(folder.path()) + "/lvl\xff.txt")));
+            path = folder.filePath(QStringLiteral("lvl\uFFFD.txt"));
+        } else if (kind == QLatin1String("surrogate"))
+            path = folder.filePath(QStringLiteral("lvl")) + QChar(0xDCFF) + QStringLiteral(".txt");
+        else if (kind == QLatin1String("nul")) {
+            path = fileWith(joined(letterRows(), "\r\n"));
+            path += QChar::Null + QStringLiteral("more");
+        }
 #ifdef Q_OS_UNIX
         else if (kind == QLatin1String("fifo")) {
             path = folder.filePath(QStringLiteral("fifo"));
@@ -250,6 +310,15 @@ private slots:
         QCOMPARE(failure->number, number);
         QVERIFY(!failure->description.isEmpty());
         QCOMPARE(LevelText(grid), before);
+    }
+
+    void aFileOfExactly1MiBIsRead()
+    {
+        const QByteArray level = joined(letterRows(), "\r\n");
+        LevelGrid grid;
+        QCOMPARE(ReadLevel(fileWith(QByteArray(plainFileLimit - level.size(), '\n') + level), grid),
+                 std::nullopt);
+        QCOMPARE(rowsOf(grid), letterRows());
     }
 
     void failureText()
