@@ -7,6 +7,7 @@
 
 #include "cellgrid.h"
 #include "editorfixture.h"
+#include "nativefile.h"
 #include "nibtable.h"
 #include "picturebox.h"
 #include "scripteddesktop.h"
@@ -109,8 +110,13 @@ private slots:
         QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << "22: Invalid argument" << maze;
         QTest::newRow("no read permission")
             << "unreadable" << levelFileText(incoming) << "13: Permission denied" << maze;
-        // All of it is read, as one line of NULs: the grid keeps the maze.
-        QTest::newRow("a 1 GB file (sparse)") << "sparse" << QByteArray() << QString() << maze;
+        // Refused before a byte is read: a level is small, and this would take an hour.
+        QTest::newRow("a sparse terabyte") << "sparse" << QByteArray() << "27: File too large"
+                                           << maze;
+        // The chooser's lossy decoding of "bad input\xff.txt": not the file named, so not read.
+        QTest::newRow("a name that is not UTF-8")
+            << "lossy" << levelFileText(incoming)
+            << "84: Invalid or incomplete multibyte or wide character" << maze;
 
         // Binary junk without a CR is one unusable line; the 20 bytes between CRs are a row.
         QByteArray binary;
@@ -132,10 +138,9 @@ private slots:
         QTest::newRow("NUL bytes") << "file" << levelFileText(withNuls) << QString() << withNuls;
 
         QTest::newRow("a byte-order mark")
-            << "file" << "\xEF\xBB\xBF" + levelFileText(incoming) << QString()
-            << incoming.mid(1) + maze.mid(14);
+            << "file" << "\xEF\xBB\xBF" + levelFileText(incoming) << QString() << incoming;
         QTest::newRow("line feeds alone")
-            << "file" << joined(incoming, "\n") << QString() << maze;
+            << "file" << joined(incoming, "\n") << QString() << incoming;
         QTest::newRow("carriage returns alone")
             << "file" << joined(incoming, "\r") << QString() << incoming;
     }
@@ -154,7 +159,11 @@ private slots:
         else if (kind == QLatin1String("sparse")) {
             QFile file(source);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(qint64(1) << 30)); // a hole: costs no disk
+            if (!file.resize(qint64(1) << 40)) // a hole: costs no disk
+                QSKIP("this file system holds no sparse terabyte");
+        } else if (kind == QLatin1String("lossy")) {
+            QVERIFY(writeNativeFile(nativeName(folder.path(), "bad input\xff.txt"), bytes));
+            source = path(QStringLiteral("bad input\uFFFD.txt"));
         } else if (kind.startsWith(QLatin1Char('/')))
             source = kind;
         else {
@@ -180,11 +189,36 @@ private slots:
         QCOMPARE(rowsOf(form.level()), rows);
         QVERIFY(!form.state().levelChanged);
 
+        if (kind == QLatin1String("lossy")) // Qt's own removal cannot name it
+            QCOMPARE(::unlink(nativeName(folder.path(), "bad input\xff.txt").constData()), 0);
+
         // Nothing read is lost: Save writes every byte back as it came.
         const QString saved = path(QStringLiteral("saved.txt"));
         desktop.chooserResults = {saved};
         form.Savemap->click();
         QCOMPARE(readFile(saved), levelFileText(rows));
+    }
+
+    // A name the chooser decoded lossily is refused: Save never makes a sibling of the file.
+    void saveRefusesANameThatIsNotUtf8()
+    {
+        const QByteArray named = nativeName(folder.path(), "lvl\xff.txt");
+        const QByteArray old = levelFileText(incomingRows());
+        QVERIFY(writeNativeFile(named, old));
+        const QStringList before = entries();
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        QTest::mouseClick(form.Image1, Qt::RightButton, {}, QPoint(16, 16));
+        desktop.chooserResults = {path(QStringLiteral("lvl\uFFFD.txt"))};
+        form.Savemap->click();
+        QCOMPARE(desktop.boxes.size(), 1);
+        QCOMPARE(desktop.boxes[0].text,
+                 failureText(QStringLiteral("84: Invalid or incomplete multibyte or wide character"),
+                             saveAdvice));
+        QVERIFY(form.state().levelChanged);
+        QCOMPARE(entries(), before);
+        QCOMPARE(readNativeFile(named), old);
+        QCOMPARE(::unlink(named.constData()), 0); // Qt's own removal cannot name it
     }
 
     void save_data()

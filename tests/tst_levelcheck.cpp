@@ -35,22 +35,22 @@ private slots:
                            QStringLiteral("row 15 keeps what the editor held before"),
                            QStringLiteral("line 5 passed over: 21 characters"),
                            QStringLiteral("ends in a blank")};
+        // Read as the editor reads them, with a note on what Save would write instead.
         QTest::newRow("line-feed ends")
-            << QStringLiteral("lf-ends.txt") << 1
-            << QStringList{QStringLiteral("0 of 15 rows filled"),
-                           QStringLiteral("line 1 passed over: 315 characters"),
-                           QStringLiteral("line feed alone"),
-                           QStringLiteral("whole file as one line")};
+            << QStringLiteral("lf-ends.txt") << 0
+            << QStringList{QStringLiteral("lf-ends.txt: whole level"),
+                           QStringLiteral("note: 15 line ends are a line feed alone; the editor "
+                                          "takes these as line ends too, and Save writes a "
+                                          "carriage return and a line feed")};
         QTest::newRow("one line ending in a line feed alone")
-            << QStringLiteral("lone-line-feed.txt") << 1
-            << QStringList{QStringLiteral("13 of 15 rows filled"),
-                           QStringLiteral("line 8 passed over: 41 characters"),
-                           QStringLiteral("1 lone line feed in the file")};
+            << QStringLiteral("lone-line-feed.txt") << 0
+            << QStringList{QStringLiteral("whole level"),
+                           QStringLiteral("note: 1 line end is a line feed alone")};
         QTest::newRow("byte-order mark")
-            << QStringLiteral("byte-order-mark.txt") << 1
-            << QStringList{QStringLiteral("14 of 15 rows filled"),
-                           QStringLiteral("line 1 passed over: 23 characters"),
-                           QStringLiteral("byte-order mark")};
+            << QStringLiteral("byte-order-mark.txt") << 0
+            << QStringList{QStringLiteral("whole level"),
+                           QStringLiteral("note: the file begins with a byte-order mark, which "
+                                          "the editor skips; Save writes none")};
         QTest::newRow("unknown codes")
             << QStringLiteral("unknown-codes.txt") << 1
             << QStringList{QStringLiteral("2 codes outside the nib table"),
@@ -106,6 +106,88 @@ private slots:
         QCOMPARE(run.out.count(QStringLiteral("passed over: 4 characters")), 20);
         QVERIFY2(run.out.contains(QStringLiteral("and 980 more lines passed over")),
                  qPrintable(run.out));
+    }
+
+    // Runs as a user types it in a shell, in a folder of its own: $0 is vorrin-level and $1
+    // the folder of fixtures. Names that are not UTF-8, redirections and links need the shell.
+    void inAShell_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("out");
+        QTest::addColumn<QStringList>("err");
+        const QString full = QStringLiteral("standard output: 28: No space left on device");
+
+        QTest::newRow("a sparse terabyte is refused at once")
+            << "truncate -s 1T huge.txt && \"$0\" check huge.txt" << 2 << QStringList()
+            << QStringList{QStringLiteral("huge.txt: 27: File too large"),
+                           QStringLiteral("no level file over 1 MiB")};
+        QTest::newRow("a name that is not UTF-8 names that very file")
+            << "n=$(printf 'lvl\\377.txt'); cp \"$1/complete.txt\" \"$n\"; \"$0\" check \"$n\"; "
+               "s=$?; rm \"$n\"; exit $s"
+            << 0 << QStringList{QStringLiteral("lvl\\xff.txt: whole level")} << QStringList();
+        QTest::newRow("a picture's name that is not UTF-8 is that very name")
+            << "n=$(printf 'pic\\377.png'); \"$0\" render \"$1/complete.txt\" -o \"$n\" && "
+               "test -s \"$n\" && ls -A | wc -l && rm \"$n\""
+            << 0 << QStringList{QStringLiteral("1\n")} << QStringList();
+        QTest::newRow("a name with terminal escapes stays on its own line")
+            << "n=$(printf 'evil\\033[2J\\nfake.txt'); cp \"$1/complete.txt\" \"$n\"; "
+               "\"$0\" check \"$n\""
+            << 0
+            << QStringList{QStringLiteral("evil\\x1b[2J\\nfake.txt: whole level: all 15 rows "
+                                          "filled with known codes\n")}
+            << QStringList();
+        QTest::newRow("check into a full disk")
+            << "\"$0\" check \"$1/complete.txt\" > /dev/full" << 2 << QStringList()
+            << QStringList{full};
+        QTest::newRow("--help into a full disk") << "\"$0\" --help > /dev/full" << 2
+                                                 << QStringList() << QStringList{full};
+        QTest::newRow("--version into a full disk") << "\"$0\" --version > /dev/full" << 2
+                                                    << QStringList() << QStringList{full};
+
+        // A picture never goes over a level that is being drawn, by any name of it.
+        const QString level = QStringLiteral("cp \"$1/complete.txt\" lvl.txt; ");
+        const QString kept = QStringLiteral("; s=$?; cmp -s lvl.txt \"$1/complete.txt\" && echo kept; "
+                                            "exit $s");
+        const QStringList refused{QStringLiteral("not written, it is the level file 'lvl.txt' itself")};
+        QTest::newRow("render over its own level")
+            << level + "\"$0\" render lvl.txt -o lvl.txt" + kept << 2
+            << QStringList{QStringLiteral("kept")} << refused;
+        QTest::newRow("render over another name of its level")
+            << level + "ln lvl.txt other.txt; \"$0\" render lvl.txt -o other.txt" + kept << 2
+            << QStringList{QStringLiteral("kept")} << refused;
+        QTest::newRow("render through a link to its level")
+            << level + "ln -s lvl.txt link.png; \"$0\" render lvl.txt -o link.png" + kept << 2
+            << QStringList{QStringLiteral("kept")} << refused;
+        QTest::newRow("render to standard output that is its level")
+            << level + "(\"$0\" render lvl.txt -o /dev/stdout >> lvl.txt)" + kept << 2
+            << QStringList{QStringLiteral("kept")} << refused;
+    }
+    void inAShell()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, out);
+        QFETCH(QStringList, err);
+        QTemporaryDir folder;
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), script, QStringLiteral(VORRIN_LEVEL), levels});
+        QVERIFY(shell.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(shell.readAllStandardOutput());
+        const QString complained = QString::fromLocal8Bit(shell.readAllStandardError());
+        QCOMPARE(shell.exitCode(), exitCode);
+        for (const QString &words : out)
+            QVERIFY2(said.contains(words), qPrintable(said));
+        for (const QString &words : err)
+            QVERIFY2(complained.contains(words), qPrintable(complained));
+        if (out.isEmpty())
+            QCOMPARE(said, QString());
+        if (err.isEmpty())
+            QCOMPARE(complained, QString());
+        if (exitCode == 0)
+            QCOMPARE(said.count(QLatin1Char('\n')), 1); // one line per file, or the one count
     }
 
     void commandLine_data()

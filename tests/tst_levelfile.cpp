@@ -4,6 +4,7 @@
 // drops to nobody, a full disk by a small tmpfs, each where this machine allows it.
 
 #include "levelfile.h"
+#include "nativefile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -417,6 +418,7 @@ private slots:
         QFETCH(int, number);
         QString target;
         QString kept; // a file whose bytes must stay
+        const QByteArray notUtf8 = nativeName(folder.path(), "lvl\xff.txt");
         if (kind == QLatin1String("missing folder"))
             target = path(QStringLiteral("no such folder/level.txt"));
         else if (kind == QLatin1String("folder")) {
@@ -432,8 +434,7 @@ private slots:
         } else if (kind == QLatin1String("device"))
             target = QStringLiteral("/dev/null");
         else if (kind == QLatin1String("replaced")) {
-            kept = QFile::decodeName(native(folder.path()) + "/lvl\xff.txt");
-            put(kept, oldLevel);
+            QVERIFY(writeNativeFile(notUtf8, oldLevel));
             target = path(QStringLiteral("lvl\uFFFD.txt"));
         }
         const QStringList before = entries();
@@ -443,6 +444,10 @@ private slots:
         QCOMPARE(entries(), before);
         if (!kept.isEmpty())
             QCOMPARE(contents(kept), oldLevel);
+        if (kind == QLatin1String("replaced")) {
+            QCOMPARE(readNativeFile(notUtf8), oldLevel);
+            QCOMPARE(::unlink(notUtf8.constData()), 0); // Qt's own removal cannot name it
+        }
     }
 
     void writesThroughASymbolicLink()

@@ -4,6 +4,7 @@
 #include "levellines.h"
 #include "levelrows.h"
 #include "leveltext.h"
+#include "nativefile.h"
 #include "plainfile.h"
 
 #include <QTemporaryDir>
@@ -274,8 +275,8 @@ private slots:
                 QSKIP("this file system holds no sparse terabyte");
         } else if (kind == QLatin1String("replaced")) {
             // As a lossy decoding leaves "lvl\xff.txt", a file that exists.
-            QVERIFY(QFile::rename(fileWith(joined(letterRows(), "\r\n")),
-                                  QFile::decodeName(QFile::encodeName(folder.path()) + "/lvl\xff.txt")));
+            QVERIFY(writeNativeFile(nativeName(folder.path(), "lvl\xff.txt"),
+                                    joined(letterRows(), "\r\n")));
             path = folder.filePath(QStringLiteral("lvl\uFFFD.txt"));
         } else if (kind == QLatin1String("surrogate"))
             path = folder.filePath(QStringLiteral("lvl")) + QChar(0xDCFF) + QStringLiteral(".txt");
@@ -310,6 +311,8 @@ private slots:
         QCOMPARE(failure->number, number);
         QVERIFY(!failure->description.isEmpty());
         QCOMPARE(LevelText(grid), before);
+        if (kind == QLatin1String("replaced")) // Qt's own removal cannot name it
+            QCOMPARE(::unlink(nativeName(folder.path(), "lvl\xff.txt").constData()), 0);
     }
 
     void aFileOfExactly1MiBIsRead()
