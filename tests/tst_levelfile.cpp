@@ -306,23 +306,23 @@ private slots:
     void saves_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<uid_t>("user");
+        QTest::addColumn<uid_t>("user"); // 0: the test's own user; else who the save runs as
         QTest::addColumn<int>("sizeLimit"); // RLIMIT_FSIZE in bytes, 0 for none
         QTest::addColumn<int>("number");    // the failure, 0 for a save
         QTest::addColumn<QString>("way");   // "replace", "in place" or "new"
 
-        const uid_t root = 0;
-        QTest::newRow("new file") << "new file" << root << 0 << 0 << "new";
-        QTest::newRow("own file: replaced") << "own file" << root << 0 << 0 << "replace";
-        QTest::newRow("its mode is kept") << "mode 0640" << root << 0 << 0 << "replace";
-        QTest::newRow("255-byte name, new file") << "255-byte name, new" << root << 0 << 0 << "new";
-        QTest::newRow("255-byte name, replaced") << "255-byte name" << root << 0 << 0 << "replace";
+        const uid_t self = 0; // the test's own user
+        QTest::newRow("new file") << "new file" << self << 0 << 0 << "new";
+        QTest::newRow("own file: replaced") << "own file" << self << 0 << 0 << "replace";
+        QTest::newRow("its mode is kept") << "mode 0640" << self << 0 << 0 << "replace";
+        QTest::newRow("255-byte name, new file") << "255-byte name, new" << self << 0 << 0 << "new";
+        QTest::newRow("255-byte name, replaced") << "255-byte name" << self << 0 << 0 << "replace";
         QTest::newRow("a link to a missing file creates the file it names")
-            << "link to a missing file" << root << 0 << 0 << "new";
+            << "link to a missing file" << self << 0 << 0 << "new";
         QTest::newRow("hard links keep sharing the new level")
-            << "hard link" << root << 0 << 0 << "in place";
-        QTest::newRow("an ACL entry is kept") << "ACL entry for nobody" << root << 0 << 0 << "in place";
-        QTest::newRow("a user attribute is kept") << "user attribute" << root << 0 << 0 << "in place";
+            << "hard link" << self << 0 << 0 << "in place";
+        QTest::newRow("an ACL entry is kept") << "ACL entry for nobody" << self << 0 << 0 << "in place";
+        QTest::newRow("a user attribute is kept") << "user attribute" << self << 0 << 0 << "in place";
         QTest::newRow("another user's file in a group folder keeps its owner")
             << "root's file in a group folder, saved by nobody" << nobody << 0 << 0 << "in place";
         QTest::newRow("own file in a folder the user cannot write")
@@ -330,14 +330,14 @@ private slots:
         QTest::newRow("another user's world-writable file in a sticky folder")
             << "root's world-writable file in a sticky folder" << nobody << 0 << 0 << "in place";
         QTest::newRow("a link planted by nobody in a sticky folder is not followed")
-            << "in a sticky folder, a link planted by nobody" << root << 0 << EACCES << "";
+            << "in a sticky folder, a link planted by nobody" << self << 0 << EACCES << "";
         QTest::newRow("file size limit, replacing")
-            << "own file" << root << 100 << EFBIG << "";
+            << "own file" << self << 100 << EFBIG << "";
         QTest::newRow("file size limit, in place: fails before a byte changes")
-            << "short file, size limit, in place" << root << 100 << EFBIG << "";
-        QTest::newRow("full disk, replacing") << "full disk" << root << 0 << ENOSPC << "";
+            << "short file, size limit, in place" << self << 100 << EFBIG << "";
+        QTest::newRow("full disk, replacing") << "full disk" << self << 0 << ENOSPC << "";
         QTest::newRow("full disk, in place: fails before a byte changes")
-            << "full disk, in place" << root << 0 << ENOSPC << "";
+            << "full disk, in place" << self << 0 << ENOSPC << "";
     }
     void saves()
     {
@@ -346,8 +346,10 @@ private slots:
         QFETCH(int, sizeLimit);
         QFETCH(int, number);
         QFETCH(QString, way);
-        if (::geteuid() != 0)
-            QSKIP("needs root: to play another user, mount a small disk and set protected_symlinks");
+        const bool needsRoot = user != 0 || kind.startsWith(QLatin1String("full disk"))
+            || kind.contains(QLatin1String("planted"));
+        if (needsRoot && ::geteuid() != 0)
+            QSKIP("needs root: to play another user, mount a small disk or plant another's link");
         QString skip;
         Case c;
         arrange(kind, c, skip);
