@@ -148,6 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (text.size() != levelTextSize)
         violation("LevelText is not 330 bytes");
 
+    // A grid whose first three cells hold the bytes of a byte-order mark (codes outside the nib
+    // table, from a file) is the one level whose text reads back otherwise: the reader skips a
+    // mark at the start of a file.
+    if (text.startsWith(LevelLines::byteOrderMark))
+        return 0;
+
     // Back again, over a grid that holds something else in every cell. In memory: the file
     // path has been taken once per input already, and a second file would halve the speed.
     LevelGrid again = walled;
