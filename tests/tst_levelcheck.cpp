@@ -147,9 +147,10 @@ private slots:
 
         // A picture never goes over a level that is being drawn, by any name of it.
         const QString level = QStringLiteral("cp \"$1/complete.txt\" lvl.txt; ");
-        const QString kept = QStringLiteral("; s=$?; cmp -s lvl.txt \"$1/complete.txt\" && echo kept; "
-                                            "exit $s");
-        const QStringList refused{QStringLiteral("not written, it is the level file 'lvl.txt' itself")};
+        const QString kept = QStringLiteral(
+            "; s=$?; cmp -s lvl.txt \"$1/complete.txt\" && echo kept; exit $s");
+        const QStringList refused{
+            QStringLiteral("not written, it is the level file 'lvl.txt' itself")};
         QTest::newRow("render over its own level")
             << level + "\"$0\" render lvl.txt -o lvl.txt" + kept << 2
             << QStringList{QStringLiteral("kept")} << refused;

@@ -100,7 +100,8 @@ static int saveInChild(const QString &target, const QByteArray &text, uid_t user
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const gid_t group = user;
-        if (user != 0 && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
+        if (user != 0
+            && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
             ::_exit(255);
         const rlimit fileSize{limit, limit};
         if (limit != 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
@@ -249,17 +250,17 @@ class LevelFileTest : public QObject
             return;
         }
 
-        put(c.target, kind == QLatin1String("short file, size limit, in place") ? QByteArray("old level")
-                                                                                  : oldLevel);
+        const bool shortFile = kind == QLatin1String("short file, size limit, in place");
+        put(c.target, shortFile ? QByteArray("old level") : oldLevel);
         const QByteArray target = native(c.target);
-        if (kind == QLatin1String("mode 0640"))
+        if (kind == QLatin1String("mode 0640")) {
             ::chmod(target.constData(), 0640);
-        else if (kind == QLatin1String("hard link") || kind.endsWith(QLatin1String("in place")))
-            QCOMPARE(::link(target.constData(), native(path(QStringLiteral("other name.txt"))).constData()),
-                     0);
-        else if (kind == QLatin1String("ACL entry for nobody")) {
+        } else if (kind == QLatin1String("hard link") || kind.endsWith(QLatin1String("in place"))) {
+            const QByteArray other = native(path(QStringLiteral("other name.txt")));
+            QCOMPARE(::link(target.constData(), other.constData()), 0);
+        } else if (kind == QLatin1String("ACL entry for nobody")) {
             const QByteArray acl = aclWithNobody();
-            if (::setxattr(target.constData(), aclName, acl.constData(), size_t(acl.size()), 0) != 0)
+            if (::setxattr(target.constData(), aclName, acl.constData(), size_t(acl.size()), 0))
                 skip = QStringLiteral("no ACLs on this file system");
         } else if (kind == QLatin1String("user attribute")) {
             if (::setxattr(target.constData(), attributeName, "kept", 4, 0) != 0)
@@ -321,8 +322,10 @@ private slots:
             << "link to a missing file" << self << 0 << 0 << "new";
         QTest::newRow("hard links keep sharing the new level")
             << "hard link" << self << 0 << 0 << "in place";
-        QTest::newRow("an ACL entry is kept") << "ACL entry for nobody" << self << 0 << 0 << "in place";
-        QTest::newRow("a user attribute is kept") << "user attribute" << self << 0 << 0 << "in place";
+        QTest::newRow("an ACL entry is kept")
+            << "ACL entry for nobody" << self << 0 << 0 << "in place";
+        QTest::newRow("a user attribute is kept")
+            << "user attribute" << self << 0 << 0 << "in place";
         QTest::newRow("another user's file in a group folder keeps its owner")
             << "root's file in a group folder, saved by nobody" << nobody << 0 << 0 << "in place";
         QTest::newRow("own file in a folder the user cannot write")

@@ -242,24 +242,29 @@ std::optional<Failure> replace(const QByteArray &path, const struct stat *existi
     return std::nullopt;
 }
 
+// posix_fallocate's answers for a file system that cannot reserve space. EBADF: the C
+// library's stand-in for such file systems needs to read, and the file is open for writing.
+bool cannotReserve(int result)
+{
+    return result == EOPNOTSUPP || result == EINVAL || result == EBADF;
+}
+
 // Reserves the new length before any byte changes. Where the file system cannot reserve,
-// the part past the old end is written first, which changes no old byte either.
+// the part past the old end is written first, which changes no old byte either. A failure
+// gives the file back its old length.
 std::optional<Failure> reserve(int descriptor, const QByteArray &text, off_t oldSize)
 {
     const int result = ::posix_fallocate(descriptor, 0, off_t(text.size()));
     if (result == 0)
         return std::nullopt;
-    std::optional<Failure> failure = Failure::fromErrno(result);
-    // EBADF: the C library's fallback for such file systems reads, and we only write.
-    if ((result == EOPNOTSUPP || result == EINVAL || result == EBADF) && text.size() > oldSize)
+    std::optional<Failure> failure;
+    if (!cannotReserve(result))
+        failure = Failure::fromErrno(result);
+    else if (text.size() > oldSize)
         failure = writeAll(descriptor, text.constData() + oldSize, text.size() - oldSize, oldSize);
-    else if (result == EOPNOTSUPP || result == EINVAL || result == EBADF)
-        failure.reset();
-    if (failure) {
-        struct stat now;
-        if (::fstat(descriptor, &now) == 0 && now.st_size != oldSize)
-            (void)::ftruncate(descriptor, oldSize);
-    }
+    struct stat now;
+    if (failure && ::fstat(descriptor, &now) == 0 && now.st_size != oldSize)
+        (void)::ftruncate(descriptor, oldSize);
     return failure;
 }
 

@@ -28,7 +28,7 @@ public:
     // How the lines so far have ended; Save writes carriage return and line feed.
     struct Ends {
         qint64 carriageReturnLineFeed = 0;
-        qint64 carriageReturn = 0; // alone, as far as seen (a line feed may follow in the next chunk)
+        qint64 carriageReturn = 0; // alone, so far: a line feed may still come in the next chunk
         qint64 lineFeed = 0;       // alone
     };
 
