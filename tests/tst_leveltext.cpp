@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(rowsOf(grid), letterRows());
     }
 
-    void anEightMiBLineIsSkippedAndLaterLinesFillTheRows()
+    void aLineOfNearly1MiBIsSkippedAndLaterLinesFillTheRows()
     {
         const QByteArray huge(plainFileLimit - 400, 'Q');
         LevelGrid grid;
