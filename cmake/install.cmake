@@ -1,12 +1,32 @@
-# Installing both programs with their desktop entry, icons and AppStream metainfo, and
-# packaging them for Debian with `cpack -G DEB`.
+# Installing both programs with their desktop entry, icons, AppStream metainfo, man pages,
+# copyright file and changelog, and packaging them for Debian with `cpack -G DEB`.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
+vorrin_read_release_date()
+include(${CMAKE_CURRENT_LIST_DIR}/manpages.cmake)
+
+# A packager puts their own name and address here; the default is an honest placeholder
+# that lintian flags (bogus-mail-host).
+set(VORRIN_MAINTAINER_NAME "Vorrin Tarvo developers" CACHE STRING
+    "Maintainer name in the Debian package and its changelog")
+set(VORRIN_MAINTAINER_EMAIL "vorrin-tarvo@localhost" CACHE STRING
+    "Maintainer mail address in the Debian package and its changelog")
 
 install(TARGETS vorrin-tarvo vorrin-level RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-tarvo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.vorrintarvo.VorrinTarvo.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian's changelog format, one entry for this version, compressed as Debian wants it.
+set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vorrin-tarvo)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+execute_process(COMMAND gzip -9n INPUT_FILE ${PROJECT_BINARY_DIR}/changelog
+                OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${docdir})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-tarvo.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vorrin-tarvo)
 foreach(size 16 32 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/src/model/art/vorrin-tarvo-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -15,16 +35,22 @@ endforeach()
 
 set(CPACK_PACKAGE_NAME vorrin-tarvo)
 set(CPACK_PACKAGE_VENDOR "Vorrin Tarvo")
-set(CPACK_PACKAGE_CONTACT "Vorrin Tarvo developers <vorrin-tarvo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VORRIN_MAINTAINER_NAME} <${VORRIN_MAINTAINER_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Level editor for a tile-maze arcade game")
-set(CPACK_PACKAGE_DESCRIPTION "Vorrin Tarvo edits the 20 by 15 cell levels of a tile-maze \
-arcade game and saves them as plain text files. vorrin-level draws and checks level files \
-from the command line, without a display.")
+# Lines of at most 80 characters, as Debian's control format wants them.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Vorrin Tarvo edits the 20 by 15 cell levels of the Vorrin tile-maze arcade
+game: pick a tile from the palette, paint cells with the mouse, fill every
+blank cell at once, save the level as a plain text file and start the game
+on it.
+
+vorrin-level, its command-line companion, draws level files as PNG pictures
+and checks whether the editor loads them whole, without a display.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vorrin-tarvo)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The editor's window fonts (Tahoma) come from Wine's font package when it is there.

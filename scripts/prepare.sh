@@ -17,12 +17,15 @@ editor_packages=(
     fonts-wine
 )
 
-# The tests besides: they check the desktop entry, the AppStream file and the Debian package.
+# The tests besides: they check the desktop entry, the AppStream file and the Debian package
+# (scdoc builds the man pages the package holds, lintian checks the package).
 test_packages=(
     desktop-file-utils
     appstream
     dpkg-dev
     file
+    scdoc
+    lintian
 )
 
 build_dir=${BUILD_DIR:-build}

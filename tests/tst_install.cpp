@@ -1,5 +1,6 @@
-// cmake --install: both programs, the desktop entry, the icons and the metainfo in their
-// standard places, and the two validators content with them.
+// cmake --install: both programs, the desktop entry, the icons, the metainfo, the man pages,
+// the copyright file and the changelog in their standard places, the two validators
+// content with them, and vorrin-level's man page telling the story its --help tells.
 
 #include "runprogram.h"
 
@@ -43,6 +44,13 @@ private slots:
             QTest::addRow("icon %d", size)
                 << QStringLiteral("share/icons/hicolor/%1x%1/apps/vorrin-tarvo.png").arg(size)
                 << false;
+        for (const char *page : {"vorrin-tarvo", "vorrin-level"})
+            QTest::addRow("man page %s", page)
+                << QStringLiteral("share/man/man1/%1.1.gz").arg(QLatin1String(page)) << false;
+        QTest::newRow("copyright")
+            << QStringLiteral("share/doc/vorrin-tarvo/copyright") << false;
+        QTest::newRow("changelog")
+            << QStringLiteral("share/doc/vorrin-tarvo/changelog.gz") << false;
     }
 
     void filesAreInPlace()
@@ -50,6 +58,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, executable);
         const QFileInfo file(QDir(prefix.path()).filePath(path));
+        QVERIFY2(file.isFile() || !path.startsWith(QStringLiteral("share/man/")),
+                 "the man pages are built only where scdoc is installed (./test.sh installs it)");
         QVERIFY2(file.isFile(), qPrintable(path));
         QCOMPARE(file.isExecutable(), executable);
         const QRegularExpressionMatch size
@@ -66,6 +76,60 @@ private slots:
         QVERIFY(runProgram(QDir(prefix.path()).filePath(QStringLiteral("bin/vorrin-level")),
                     {QStringLiteral("--version")}, &output));
         QCOMPARE(output, QStringLiteral("vorrin-level " VORRIN_VERSION "\n"));
+    }
+
+    // The same commands and options in --help and in the man page.
+    void helpAndManPageAgree()
+    {
+        const QDir installed(prefix.path());
+        QString help;
+        QVERIFY(runProgram(installed.filePath(QStringLiteral("bin/vorrin-level")),
+                           {QStringLiteral("--help")}, &help));
+        QString page;
+        QVERIFY(runProgram(QStringLiteral("gzip"),
+                           {QStringLiteral("-dc"),
+                            installed.filePath(QStringLiteral("share/man/man1/vorrin-level.1.gz"))},
+                           &page));
+        page.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]|\\\\&"))); // roff's font changes
+
+        const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[a-z][\\w-]*"));
+        const QRegularExpression helpCommand(QStringLiteral("^  ([a-z]+)  "),
+                                             QRegularExpression::MultilineOption);
+        QStringList helpCommands;
+        for (const auto &match : helpCommand.globalMatch(help))
+            helpCommands.append(match.captured(1));
+        QStringList helpOptions;
+        for (const auto &match : option.globalMatch(help))
+            helpOptions.append(match.captured());
+
+        // In the page, each command and option heads an indented paragraph (.RS).
+        const auto headings = [&page](const QString &section) {
+            const QStringList lines = page.section(QStringLiteral(".SH ") + section, 1, 1)
+                                          .section(QStringLiteral(".SH "), 0, 0)
+                                          .split(QLatin1Char('\n'));
+            QStringList found;
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                if (lines[i + 1].startsWith(QStringLiteral(".RS")))
+                    found.append(lines[i]);
+            }
+            return found;
+        };
+        QStringList pageCommands;
+        for (const QString &heading : headings(QStringLiteral("COMMANDS")))
+            pageCommands.append(heading.section(QLatin1Char(' '), 0, 0));
+        QStringList pageOptions;
+        for (const QString &heading : headings(QStringLiteral("OPTIONS")))
+            for (const auto &match : option.globalMatch(heading))
+                pageOptions.append(match.captured());
+
+        for (QStringList *words : {&helpCommands, &helpOptions, &pageCommands, &pageOptions}) {
+            words->sort();
+            words->removeDuplicates();
+        }
+        QVERIFY(helpCommands.contains(QStringLiteral("render")));
+        QVERIFY(helpOptions.contains(QStringLiteral("--scale")));
+        QCOMPARE(pageCommands, helpCommands);
+        QCOMPARE(pageOptions, helpOptions);
     }
 
     void desktopEntryOpensALevel()

@@ -1,13 +1,19 @@
 // cpack -G DEB: a Debian package with both programs and their files, depending on the Qt
-// libraries it links, that apt-get would install.
+// libraries it links, that apt-get would install, that lintian finds no fault in, and
+// whose programs are hardened as Debian's own.
 
 #include "runprogram.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 // cpack builds the build tree's preinstall target from the folder it runs in.
 static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
@@ -21,6 +27,7 @@ class PackageTest : public QObject
 private:
     QTemporaryDir folder;
     QString package;
+    QString lintianReport;
 
     QString field(const QString &name)
     {
@@ -68,7 +75,9 @@ private slots:
               "./usr/share/applications/vorrin-tarvo.desktop",
               "./usr/share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml",
               "./usr/share/icons/hicolor/16x16/apps/vorrin-tarvo.png",
-              "./usr/share/icons/hicolor/256x256/apps/vorrin-tarvo.png"})
+              "./usr/share/icons/hicolor/256x256/apps/vorrin-tarvo.png",
+              "./usr/share/man/man1/vorrin-tarvo.1.gz", "./usr/share/man/man1/vorrin-level.1.gz",
+              "./usr/share/doc/vorrin-tarvo/copyright", "./usr/share/doc/vorrin-tarvo/changelog.gz"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
 
@@ -80,6 +89,108 @@ private slots:
             run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package}, &contents));
         QVERIFY2(contents.contains(QLatin1Char(' ') + path + QLatin1Char('\n')),
                  qPrintable(contents));
+    }
+
+    void isAnEditorNotAGame()
+    {
+        QCOMPARE(field(QStringLiteral("Section")), QStringLiteral("editors"));
+    }
+
+    // One lintian run, with the informational tags, for the checks below.
+    void lintianRuns()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed (./test.sh installs it)");
+        QVERIFY(run(QStringLiteral("lintian"),
+                    {QStringLiteral("--display-info"), QStringLiteral("--fail-on"),
+                     QStringLiteral("none"), package},
+                    &lintianReport));
+    }
+
+    void lintianFindsNoErrorOrWarning()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed (./test.sh installs it)");
+        // The maintainer's placeholder address, which a packager replaces, is the one
+        // complaint allowed (in the control file and in the changelog).
+        const QRegularExpression fault(QStringLiteral("^[EW]: vorrin-tarvo: ([\\w-]+)"),
+                                       QRegularExpression::MultilineOption);
+        QStringList faults;
+        for (const auto &match : fault.globalMatch(lintianReport)) {
+            const QString tag = match.captured(1);
+            if (tag != QStringLiteral("bogus-mail-host")
+                && tag != QStringLiteral("bogus-mail-host-in-debian-changelog"))
+                faults.append(tag);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(lintianReport));
+    }
+
+    void lintianFindsNoHardeningGap()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed (./test.sh installs it)");
+        QVERIFY2(!lintianReport.contains(QStringLiteral(": hardening-no-")),
+                 qPrintable(lintianReport));
+    }
+
+    void programsAreHardened_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("readelfOption");
+        QTest::addColumn<QString>("pattern");
+        for (const char *name : {"vorrin-tarvo", "vorrin-level"}) {
+            const QString program = QString::fromLatin1(name);
+            QTest::addRow("%s: position-independent executable", name)
+                << program << QStringLiteral("--dynamic")
+                << QStringLiteral("\\(FLAGS_1\\).*\\bPIE\\b");
+            QTest::addRow("%s: relocations read-only after start", name)
+                << program << QStringLiteral("--program-headers") << QStringLiteral("GNU_RELRO");
+            QTest::addRow("%s: bound at start", name)
+                << program << QStringLiteral("--dynamic")
+                << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW|\\(FLAGS_1\\).*\\bNOW\\b");
+            QTest::addRow("%s: stack protector", name)
+                << program << QStringLiteral("--dyn-syms")
+                << QStringLiteral("\\b__stack_chk_fail\\b");
+        }
+    }
+
+    void programsAreHardened()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, readelfOption);
+        QFETCH(QString, pattern);
+        if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
+            QSKIP("readelf is not installed (Debian package binutils)");
+        const QString unpacked = folder.filePath(QStringLiteral("unpacked"));
+        if (!QDir(unpacked).exists())
+            QVERIFY(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, unpacked}));
+        QString said;
+        QVERIFY(run(QStringLiteral("readelf"),
+                    {QStringLiteral("--wide"), readelfOption,
+                     QDir(unpacked).filePath(QStringLiteral("usr/bin/") + program)},
+                    &said));
+        QVERIFY2(said.contains(QRegularExpression(pattern)), qPrintable(said));
+    }
+
+    // The programs call nothing that glibc can fortify (see the lintian overrides), so the
+    // flags are checked on this test program, which the same build compiles with them: the
+    // copy of its own path, of a length known only at run time, must be the checked memcpy.
+    void buildFortifiesCheckableCalls()
+    {
+        if (!VORRIN_FORTIFIED)
+            QSKIP("a Debug or sanitizer build is not fortified");
+        if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
+            QSKIP("readelf is not installed (Debian package binutils)");
+        const QByteArray path = QFile::encodeName(QCoreApplication::applicationFilePath());
+        char self[4096] = {};
+        QVERIFY(path.size() < qsizetype(sizeof self));
+        std::memcpy(self, path.constData(), size_t(path.size()));
+        QString said;
+        QVERIFY(run(QStringLiteral("readelf"),
+                    {QStringLiteral("--wide"), QStringLiteral("--dyn-syms"),
+                     QFile::decodeName(self)},
+                    &said));
+        QVERIFY2(said.contains(QStringLiteral("__memcpy_chk")), qPrintable(said));
     }
 
     void aptWouldInstallIt()
