@@ -37,9 +37,9 @@ list(JOIN VORRIN_HARDENING_LINK_FLAGS " " link_flags)
 message(STATUS "Hardening flags: ${compile_flags} ${link_flags}")
 
 # Fortified functions need an optimising build (glibc warns at -O0), and they would hide
-# overflows from AddressSanitizer behind their own checks.
+# overflows from AddressSanitizer (sanitizer and fuzzing builds) behind their own checks.
 set(VORRIN_FORTIFY ON)
-if(VORRIN_SANITIZE)
+if(VORRIN_SANITIZE OR VORRIN_FUZZ)
     set(VORRIN_FORTIFY OFF)
     list(FILTER VORRIN_HARDENING_COMPILE_FLAGS EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
 else()
