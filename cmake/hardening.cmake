@@ -32,19 +32,18 @@ if(VORRIN_DPKG_BUILDFLAGS)
     endforeach()
 endif()
 
-list(JOIN VORRIN_HARDENING_COMPILE_FLAGS " " compile_flags)
-list(JOIN VORRIN_HARDENING_LINK_FLAGS " " link_flags)
-message(STATUS "Hardening flags: ${compile_flags} ${link_flags}")
-
 # Fortified functions need an optimising build (glibc warns at -O0), and they would hide
 # overflows from AddressSanitizer (sanitizer and fuzzing builds) behind their own checks.
 set(VORRIN_FORTIFY ON)
 if(VORRIN_SANITIZE OR VORRIN_FUZZ)
     set(VORRIN_FORTIFY OFF)
     list(FILTER VORRIN_HARDENING_COMPILE_FLAGS EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
-else()
-    list(TRANSFORM VORRIN_HARDENING_COMPILE_FLAGS REPLACE "^(-D_FORTIFY_SOURCE.*)$"
-         "$<$<NOT:$<CONFIG:Debug>>:\\1>")
 endif()
+list(JOIN VORRIN_HARDENING_COMPILE_FLAGS " " compile_flags)
+list(JOIN VORRIN_HARDENING_LINK_FLAGS " " link_flags)
+message(STATUS "Hardening flags: ${compile_flags} ${link_flags}")
+list(TRANSFORM VORRIN_HARDENING_COMPILE_FLAGS REPLACE "^(-D_FORTIFY_SOURCE.*)$"
+     "$<$<NOT:$<CONFIG:Debug>>:\\1>")
+
 add_compile_options(${VORRIN_HARDENING_COMPILE_FLAGS})
 add_link_options(${VORRIN_HARDENING_LINK_FLAGS})
