@@ -268,14 +268,14 @@ class LevelFileTest : public QObject
         } else if (kind == QLatin1String("root's file in a group folder, saved by nobody")) {
             const QByteArray shared = native(path(QStringLiteral("team")));
             QDir().mkpath(path(QStringLiteral("team")));
-            ::chown(shared.constData(), 0, nobody);
+            QCOMPARE(::chown(shared.constData(), 0, nobody), 0);
             ::chmod(shared.constData(), 02775);
             c.target = c.watched = path(QStringLiteral("team/level.txt"));
             QVERIFY(QFile::rename(path(QStringLiteral("level.txt")), c.target));
-            ::chown(native(c.target).constData(), 0, nobody);
+            QCOMPARE(::chown(native(c.target).constData(), 0, nobody), 0);
             ::chmod(native(c.target).constData(), 0664);
         } else if (kind == QLatin1String("nobody's file in root's folder")) {
-            ::chown(target.constData(), nobody, nobody);
+            QCOMPARE(::chown(target.constData(), nobody, nobody), 0);
         } else if (kind == QLatin1String("root's world-writable file in a sticky folder")) {
             QDir().mkpath(path(QStringLiteral("sticky")));
             ::chmod(native(path(QStringLiteral("sticky"))).constData(), 01777);

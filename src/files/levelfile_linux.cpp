@@ -263,8 +263,10 @@ std::optional<Failure> reserve(int descriptor, const QByteArray &text, off_t old
     else if (text.size() > oldSize)
         failure = writeAll(descriptor, text.constData() + oldSize, text.size() - oldSize, oldSize);
     struct stat now;
-    if (failure && ::fstat(descriptor, &now) == 0 && now.st_size != oldSize)
-        (void)::ftruncate(descriptor, oldSize);
+    // Give the old length back; should even that fail, the reservation's failure is still
+    // the one the user needs to see.
+    if (failure && ::fstat(descriptor, &now) == 0 && now.st_size != oldSize
+        && ::ftruncate(descriptor, oldSize) != 0) { }
     return failure;
 }
 
