@@ -7,6 +7,8 @@
 
 #include "cellgrid.h"
 #include "editorfixture.h"
+#include "inchild.h"
+#include "levelfile.h"
 #include "nativefile.h"
 #include "nibtable.h"
 #include "picturebox.h"
@@ -16,11 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorrin;
@@ -87,8 +85,8 @@ private slots:
     void initTestCase()
     {
         useTemporarySettings(settings);
-        // As main() does: a save past the file size limit must fail with a box, not a signal.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // The programs' own set-up: a save past the file size limit fails with a box.
+        ignoreFileSizeSignal();
     }
     void init()
     {
@@ -254,34 +252,14 @@ private slots:
 
         if (diskFull) {
             // The limit stays in a child of its own: the test's own output must not meet it.
-            int channel[2];
-            QCOMPARE(::pipe(channel), 0);
-            const pid_t child = ::fork();
-            QVERIFY(child >= 0);
-            if (child == 0) {
-                ::close(channel[0]);
-                const rlimit limit{100, 100};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
+            const ChildResult saved = runInChild({.fileSize = 100}, [&](QByteArray &report) {
                 form.Savemap->click();
-                QByteArray report;
                 for (const Message &box : desktop.boxes)
                     report += box.text.toUtf8() + '\n';
-                const bool written = ::write(channel[1], report.constData(), size_t(report.size()))
-                    == ssize_t(report.size());
-                ::_exit(written && form.state().levelChanged ? 0 : 1);
-            }
-            ::close(channel[1]);
-            QByteArray report;
-            char buffer[4096];
-            ssize_t n;
-            while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
-                report.append(buffer, n);
-            ::close(channel[0]);
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status));
-            QCOMPARE(WEXITSTATUS(status), 0); // the level is still unsaved
-            QCOMPARE(QString::fromUtf8(report),
+                return form.state().levelChanged ? 0 : 1;
+            });
+            QCOMPARE(saved.status, 0); // the level is still unsaved
+            QCOMPARE(QString::fromUtf8(saved.report),
                      failureText(QStringLiteral("27: File too large"), saveAdvice) + '\n');
             QCOMPARE(entries(), before);
             if (existing)

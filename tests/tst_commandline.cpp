@@ -1,5 +1,6 @@
-// The argument text the editor reads at start-up: the program's arguments exactly as given,
-// Qt's own options included.
+// What the program sets up before its window: the argument text it reads at start-up (the
+// program's arguments exactly as given, Qt's own options included), and the file size signal
+// that must not end it during a save.
 
 #include "argumenttext.h"
 
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <vector>
+
+#include <csignal>
 
 using namespace vorrin;
 
@@ -94,6 +97,43 @@ private slots:
         QVERIFY(read);
         QVERIFY2(running, "the editor ended by itself");
         QCOMPARE(stored(), name);
+    }
+
+    // The running program ignores SIGXFSZ: a save past the file size limit then fails with
+    // "27: File too large" in a box instead of ending the program and the unsaved level.
+    void theProgramOutlivesTheFileSizeLimit()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path());
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        editor.start(QStringLiteral(VORRIN_TARVO), {});
+        QVERIFY(editor.waitForStarted());
+        const QString status = QStringLiteral("/proc/%1/status").arg(editor.processId());
+        const auto ignored = [&] {
+            QFile file(status);
+            if (!file.open(QIODevice::ReadOnly))
+                return QByteArray();
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("SigIgn:"))
+                    return line.mid(7).trimmed();
+            }
+            return QByteArray();
+        };
+        const quint64 fileSizeBit = quint64(1) << (SIGXFSZ - 1);
+        const bool set = QTest::qWaitFor([&] {
+            return (ignored().toULongLong(nullptr, 16) & fileSizeBit) != 0
+                || editor.state() == QProcess::NotRunning;
+        }, 60000);
+        const bool running = editor.state() == QProcess::Running;
+        editor.terminate();
+        editor.waitForFinished();
+        QVERIFY(set);
+        QVERIFY2(running, "the editor ended by itself");
     }
 };
 

@@ -3,6 +3,7 @@
 // ACL as they should be, with nothing left behind. Other users are played by a child that
 // drops to nobody, a full disk by a small tmpfs, each where this machine allows it.
 
+#include "inchild.h"
 #include "levelfile.h"
 #include "nativefile.h"
 
@@ -13,16 +14,12 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -31,7 +28,6 @@ using namespace vorrin;
 static const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
 static const QByteArray oldLevel = QByteArray(330, 'O');
 
-static constexpr uid_t nobody = 65534;
 static const char aclName[] = "system.posix_acl_access";
 static const char attributeName[] = "user.vorrin.note";
 
@@ -92,27 +88,14 @@ struct Snapshot {
     }
 };
 
-// Saves in a child of its own, as another user and under a file size limit where asked, so
-// neither reaches the test itself. The failure's number, 0 for none.
+// Saves as another user and under a file size limit where asked. The failure's number, 0 for
+// none.
 static int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_t limit)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const gid_t group = user;
-        if (user != 0
-            && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
-            ::_exit(255);
-        const rlimit fileSize{limit, limit};
-        if (limit != 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-            ::_exit(254);
+    return runInChild({.user = user, .fileSize = limit}, [&](QByteArray &) {
         const std::optional<Failure> failure = WriteLevelFile(target, text);
-        ::_exit(failure ? failure->number : 0);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+        return failure ? failure->number : 0;
+    }).status;
 }
 
 // Sets a kernel setting for as long as it lives, and puts the old value back.
@@ -291,6 +274,8 @@ private slots:
     {
         // Other users must reach the files of a case.
         QCOMPARE(::chmod(native(folder.path()).constData(), 0755), 0);
+        // As the programs do: a save past the file size limit fails, it does not end us.
+        ignoreFileSizeSignal();
     }
     void init()
     {

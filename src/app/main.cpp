@@ -3,20 +3,16 @@
 #include "argumenttext.h"
 #include "fonts.h"
 #include "form1.h"
+#include "levelfile.h"
 #include "qtdesktop.h"
 
 #include <QApplication>
 
 #include <algorithm>
-#include <csignal>
 
 int main(int argc, char *argv[])
 {
-#ifdef SIGXFSZ
-    // A save past the file size limit must fail with an error we can report, not end the
-    // program and the unsaved level with it.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    vorrin::ignoreFileSizeSignal();
     // The command line's argument text, as the desktop would hand it over in one piece. Qt
     // would take its own options (-reverse, -style X, ...) out of it and act on them, but
     // every argument belongs to the level file's path: Qt sees only the program's name.

@@ -1,5 +1,7 @@
 #include "levelfile.h"
 
+#include <csignal>
+
 namespace vorrin {
 
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text)
@@ -7,6 +9,13 @@ std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &tex
     return withNativePath(path, [&text](const NativePath &native) {
         return WriteLevelFile(native, text);
     });
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 } // namespace vorrin

@@ -21,4 +21,9 @@ namespace vorrin {
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text);
 std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text);
 
+// A write past the file size limit must fail with "27: File too large", not end the program
+// and the unsaved level with it: the kernel's SIGXFSZ is ignored from here on. A program that
+// writes levels calls this once, before its first write.
+void ignoreFileSizeSignal();
+
 } // namespace vorrin

@@ -2,13 +2,12 @@
 
 #include "arguments.h"
 #include "check.h"
+#include "levelfile.h"
 #include "options.h"
 #include "output.h"
 #include "render.h"
 
 #include <QCoreApplication>
-
-#include <csignal>
 
 static int run(const vorrin::Options &options)
 {
@@ -29,8 +28,8 @@ static int run(const vorrin::Options &options)
 
 int main(int argc, char *argv[])
 {
-    // A picture past the file size limit fails with a message, not a signal.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A picture or level past the file size limit fails with a message, not a signal.
+    vorrin::ignoreFileSizeSignal();
     // A core application only: no platform plugin, so no display is ever needed.
     QCoreApplication app(argc, argv);
     // The raw arguments, not QCoreApplication::arguments(): file names keep their bytes.

@@ -1,0 +1,66 @@
+#pragma once
+// Runs part of a test in a forked child of its own, as another user and under a file size
+// limit where asked, so that neither reaches the test process. The child ignores the file
+// size signal only if the test process does: the program's own set-up decides.
+
+#include <QByteArray>
+
+#include <functional>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorrin {
+
+inline constexpr uid_t nobody = 65534;
+
+struct ChildLimits {
+    uid_t user = 0;       // 0: stay who we are
+    rlim_t fileSize = 0;  // RLIMIT_FSIZE in bytes, 0 for none
+};
+
+struct ChildResult {
+    int status = -1;     // the body's return value; -1 when the child did not end normally
+    QByteArray report;   // what the body put into its report
+};
+
+// 255 and 254 report that the child could not take the user or the limit.
+inline ChildResult runInChild(const ChildLimits &limits,
+                              const std::function<int(QByteArray &report)> &body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const gid_t group = limits.user;
+        if (limits.user != 0
+            && (::setgroups(1, &group) != 0 || ::setgid(group) != 0
+                || ::setuid(limits.user) != 0))
+            ::_exit(255);
+        const rlimit fileSize{limits.fileSize, limits.fileSize};
+        if (limits.fileSize != 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            ::_exit(254);
+        QByteArray report;
+        const int status = body(report);
+        const bool sent = ::write(channel[1], report.constData(), size_t(report.size()))
+            == ssize_t(report.size());
+        ::_exit(sent ? status : 253);
+    }
+    ::close(channel[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        result.report.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
+}
+
+} // namespace vorrin
