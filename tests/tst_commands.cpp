@@ -3,6 +3,7 @@
 #include "cellgrid.h"
 #include "editorfixture.h"
 #include "gamestart.h"
+#include "inchild.h"
 #include "nibtable.h"
 #include "picturebox.h"
 #include "scripteddesktop.h"
@@ -364,12 +365,18 @@ private slots:
             << levelFileText(paintedRows()) << false << true;
         QTest::newRow("file holds this level after a title line")
             << "Title\r\n" + levelFileText(walledRows()) << false << true;
+        // What cannot be read cannot be known to hold nothing else.
+        QTest::newRow("file too large to read")
+            << QByteArray(2 << 20, 'W') << false << true;
+        QTest::newRow("file holds this level but the user may not read it")
+            << levelFileText(walledRows()) << false << true;
     }
     void testLevelOfAnUnchangedLevelProtectsOtherFiles()
     {
         QFETCH(QByteArray, onDisk);
         QFETCH(bool, missing);
         QFETCH(bool, asks);
+        const bool unreadable = QByteArray(QTest::currentDataTag()).contains("may not read");
         const QString target = path(QStringLiteral("picked for load.txt"));
         if (!missing)
             QVERIFY(writeFile(target, onDisk));
@@ -377,6 +384,24 @@ private slots:
         Form1 form(desktop, QString());
         Module1::ChosenFile = target; // as a Load through the chooser leaves it
         desktop.chooserResults = {QString()};
+        if (unreadable) {
+            // Root reads any file: the click runs as nobody, who may reach but not read it.
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
+                                              | QFile::ExeOwner | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(target, QFile::WriteOther));
+            const ChildResult clicked = runInChild({.user = nobody}, [&](QByteArray &report) {
+                form.cmdtestlevel->click();
+                report = QByteArray::number(desktop.chooserCaptions.size()) + ' '
+                    + QByteArray::number(desktop.gameStarts.size());
+                return 0;
+            });
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
+                                              | QFile::ExeOwner));
+            QCOMPARE(clicked.status, 0);
+            QCOMPARE(clicked.report, QByteArray("1 0")); // asked for a file, started nothing
+            QCOMPARE(readFile(target), onDisk);
+            return;
+        }
         form.cmdtestlevel->click();
 
         if (asks) {

@@ -131,6 +131,17 @@ private slots:
         splitUp.append(walled[14]);
         QTest::newRow("a line feed inside a row splits it into two short lines")
             << joined(lineFeedInside, "\r\n") << splitUp;
+
+        QList<QByteArray> manyLines = rows;
+        for (int i = 0; i < 2000; ++i)
+            manyLines.append(QByteArray(20, 'W'));
+        QTest::newRow("2,000 more usable lines than a 16-bit cell counter counts change nothing")
+            << joined(manyLines, "\r\n") << rows;
+        QTest::newRow("a line of nearly 1 MiB is passed over and later lines fill the rows")
+            << QByteArray(plainFileLimit - 400, 'Q') + "\r\n" + joined(rows, "\r\n") << rows;
+        const QByteArray level = joined(rows, "\r\n");
+        QTest::newRow("a file of exactly 1 MiB is read")
+            << QByteArray(plainFileLimit - level.size(), '\n') + level << rows;
     }
     void linesFillRowsFromTheTop()
     {
@@ -142,19 +153,9 @@ private slots:
         QCOMPARE(rowsOf(grid), expectedRows);
     }
 
-    void carriageReturnAndLineFeedSplitAcrossChunks()
-    {
-        const QByteArray text = joined(letterRows(), "\r\n");
-        LevelGrid grid;
-        LevelReader reader(grid);
-        for (char byte : text)
-            reader.add(&byte, 1);
-        reader.finish();
-        QCOMPARE(rowsOf(grid), letterRows());
-    }
-
     // Whatever the chunks, every line comes out whole (its length, its first bytes and its last
-    // byte), and the line ends and the byte-order mark are told apart the same way.
+    // byte), the line ends and the byte-order mark are told apart the same way, and a level
+    // fills the grid the same way.
     void linesAreTheSameInAnyChunks_data()
     {
         QTest::addColumn<int>("chunk");
@@ -194,6 +195,15 @@ private slots:
         QCOMPARE(lines.lineEnds().carriageReturnLineFeed, 4);
         QCOMPARE(lines.lineEnds().carriageReturn, 2);
         QCOMPARE(lines.lineEnds().lineFeed, 3);
+
+        // A CR LF split between two chunks is still one line end for the grid.
+        const QByteArray level = joined(letterRows(), "\r\n");
+        LevelGrid grid;
+        LevelReader reader(grid);
+        for (qsizetype at = 0; at < level.size(); at += chunk)
+            reader.add(level.constData() + at, qMin(qsizetype(chunk), level.size() - at));
+        reader.finish();
+        QCOMPARE(rowsOf(grid), letterRows());
     }
 
     // A file that is no more than the start of a mark is one short line of those bytes.
@@ -209,28 +219,6 @@ private slots:
         lines.finish(ended);
         QCOMPARE(seen, QList<QByteArray>{"\xEF\xBB"});
         QVERIFY(!lines.skippedByteOrderMark());
-    }
-
-    void manyUsableLinesDoNotOverflow()
-    {
-        // More usable lines than a 16-bit cell counter could count.
-        QList<QByteArray> lines = letterRows();
-        for (int i = 0; i < 2000; ++i)
-            lines.append(QByteArray(20, 'W'));
-        LevelGrid grid;
-        grid.ResetLevel();
-        QCOMPARE(ReadLevel(fileWith(joined(lines, "\r\n")), grid), std::nullopt);
-        QCOMPARE(rowsOf(grid), letterRows());
-    }
-
-    void aLineOfNearly1MiBIsSkippedAndLaterLinesFillTheRows()
-    {
-        const QByteArray huge(plainFileLimit - 400, 'Q');
-        LevelGrid grid;
-        grid.ResetLevel();
-        QCOMPARE(ReadLevel(fileWith(huge + "\r\n" + joined(letterRows(), "\r\n")), grid),
-                 std::nullopt);
-        QCOMPARE(rowsOf(grid), letterRows());
     }
 
     void unreadablePathsFailBeforeAnyCellChanges_data()
@@ -313,15 +301,6 @@ private slots:
         QCOMPARE(LevelText(grid), before);
         if (kind == QLatin1String("replaced")) // Qt's own removal cannot name it
             QCOMPARE(::unlink(nativeName(folder.path(), "lvl\xff.txt").constData()), 0);
-    }
-
-    void aFileOfExactly1MiBIsRead()
-    {
-        const QByteArray level = joined(letterRows(), "\r\n");
-        LevelGrid grid;
-        QCOMPARE(ReadLevel(fileWith(QByteArray(plainFileLimit - level.size(), '\n') + level), grid),
-                 std::nullopt);
-        QCOMPARE(rowsOf(grid), letterRows());
     }
 
     void failureText()

@@ -27,6 +27,7 @@ class PackageTest : public QObject
 private:
     QTemporaryDir folder;
     QString package;
+    QString contents; // dpkg-deb's listing of the package, read once
     QString lintianReport;
 
     QString field(const QString &name)
@@ -52,6 +53,8 @@ private slots:
                              QDir::Files);
         QCOMPARE(built.size(), 1);
         package = QDir(folder.path()).filePath(built.first());
+        QVERIFY(
+            run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package}, &contents));
     }
 
     void namesItselfAndItsVersion()
@@ -84,9 +87,6 @@ private slots:
     void holdsTheInstalledFiles()
     {
         QFETCH(QString, path);
-        QString contents;
-        QVERIFY(
-            run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package}, &contents));
         QVERIFY2(contents.contains(QLatin1Char(' ') + path + QLatin1Char('\n')),
                  qPrintable(contents));
     }
