@@ -148,8 +148,6 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, failure);
         QFETCH(QList<QByteArray>, rows);
-        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
-            QSKIP("root reads a file whatever its permissions say");
 
         QString source = path(QStringLiteral("bad input.txt"));
         if (kind == QLatin1String("fifo"))
@@ -174,18 +172,28 @@ private slots:
         Form1 form(desktop, QString());
         loadMaze(desktop, form);
         desktop.chooserResults = {source};
-        form.cmdLoad->click();
-
-        const QStringList boxes = [&] {
+        const QString expectedBox = failure.isEmpty() ? QString() : failureText(failure, loadAdvice);
+        const auto loaded = [&] {
+            form.cmdLoad->click();
             QStringList texts;
             for (const Message &box : desktop.boxes)
                 texts << box.text;
-            return texts;
-        }();
-        QCOMPARE(boxes, failure.isEmpty() ? QStringList()
-                                          : QStringList{failureText(failure, loadAdvice)});
-        QCOMPARE(rowsOf(form.level()), rows);
-        QVERIFY(!form.state().levelChanged);
+            return texts.join(QLatin1Char('\n')) == expectedBox && rowsOf(form.level()) == rows
+                && !form.state().levelChanged;
+        };
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0) {
+            // Root reads any file: nobody, who may reach the file but not read it, loads it.
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
+                                              | QFile::ExeOwner | QFile::ExeOther));
+            const ChildResult result = runInChild({.user = nobody}, [&](QByteArray &) {
+                return loaded() ? 0 : 1;
+            });
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
+                                              | QFile::ExeOwner));
+            QCOMPARE(result.status, 0);
+            return;
+        }
+        QVERIFY(loaded());
 
         if (kind == QLatin1String("lossy")) // Qt's own removal cannot name it
             QCOMPARE(::unlink(nativeName(folder.path(), "bad input\xff.txt").constData()), 0);

@@ -1,5 +1,6 @@
 // The level text: what LevelText writes and what ReadLevel takes from a file.
 
+#include "inchild.h"
 #include "levelgrid.h"
 #include "levellines.h"
 #include "levelrows.h"
@@ -239,8 +240,7 @@ private slots:
         QTest::newRow("FIFO never blocks") << "fifo" << EINVAL;
         QTest::newRow("device") << "device" << EINVAL;
         QTest::newRow("socket") << "socket" << EINVAL;
-        if (geteuid() != 0)
-            QTest::newRow("no read permission") << "unreadable" << EACCES;
+        QTest::newRow("no read permission") << "unreadable" << EACCES;
 #endif
     }
     void unreadablePathsFailBeforeAnyCellChanges()
@@ -294,6 +294,19 @@ private slots:
         LevelGrid grid;
         grid.ResetLevel();
         const QByteArray before = LevelText(grid);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0) {
+            // Root reads any file: nobody, who may reach the file but not read it, reads it.
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
+                                              | QFile::ExeOwner | QFile::ExeOther));
+            const ChildResult read = runInChild({.user = nobody}, [&](QByteArray &) {
+                const std::optional<Failure> failure = ReadLevel(path, grid);
+                return failure && LevelText(grid) == before ? failure->number : 0;
+            });
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
+                                              | QFile::ExeOwner));
+            QCOMPARE(read.status, number);
+            return;
+        }
         const std::optional<Failure> failure = ReadLevel(path, grid);
         QVERIFY(failure);
         QCOMPARE(failure->number, number);
