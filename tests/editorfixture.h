@@ -28,6 +28,9 @@ inline void forgetSettings()
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TarvoVorrin")).clear();
 }
 
+// Where the grid stands in the window, in pixels.
+inline constexpr QPoint gridOrigin(8, 16);
+
 // The centre of a cell, in the grid widget's coordinates: where a designer clicks it.
 inline QPoint cellCentre(int cell)
 {

@@ -253,7 +253,7 @@ private slots:
         Form1 form(desktop, QString());
         loadMaze(desktop, form);
         QTest::mouseClick(form.palette[nibIndex('X')], Qt::LeftButton);
-        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(16 + 32, 16 + 32));
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, cellCentre(21));
         QList<QByteArray> painted = mazeRows();
         painted[1][1] = 'X';
         desktop.chooserResults = {target};

@@ -56,7 +56,7 @@ private slots:
         Form1 form(desktop, QString());
         QVERIFY(!ReadLevel(level, form.level()).has_value());
         const QImage editor
-            = form.grab().toImage().copy(8, 16, 640, 480).convertToFormat(QImage::Format_RGB32);
+            = form.grab().toImage().copy(QRect(gridOrigin, QSize(640, 480))).convertToFormat(QImage::Format_RGB32);
 
         const QImage rendered = render(level, 1);
         QCOMPARE(rendered.size(), QSize(640, 480));

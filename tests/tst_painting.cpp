@@ -109,13 +109,12 @@ private slots:
         form.level().SetNib('M', 45);
         form.level().setVisible(46, false);
         const QImage shot = form.grab().toImage();
-        const QPoint grid(8, 16);
-        const QPoint cell45 = grid + QPoint(5 * 32, 2 * 32);
+        const QPoint cell45 = gridOrigin + cellCentre(45) - QPoint(16, 16);
         QCOMPARE(shot.copy(QRect(cell45, QSize(32, 31))).convertToFormat(QImage::Format_RGB32),
                  nibPicture(nibIndex('M')).convertToFormat(QImage::Format_RGB32));
         for (int x = 0; x < 32; ++x)
             QCOMPARE(shot.pixelColor(cell45 + QPoint(x, 31)), QColor(Qt::black));
-        const QPoint cell46 = grid + QPoint(6 * 32, 2 * 32);
+        const QPoint cell46 = gridOrigin + cellCentre(46) - QPoint(16, 16);
         QCOMPARE(shot.pixelColor(cell46 + QPoint(16, 16)), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(cell46 + QPoint(0, 0)), QColor(Qt::black));
         // The selection sits on the orange square.
