@@ -2,6 +2,7 @@
 
 #include "nibtable.h"
 
+#include <QImageReader>
 #include <QString>
 
 #include <array>
@@ -15,7 +16,11 @@ static QImage loadPicture(const char *name)
 {
     static const bool registered = (initArtResources(), true);
     Q_UNUSED(registered);
-    return QImage(QStringLiteral(":/art/%1.png").arg(QLatin1String(name)));
+    // Named as PNG with no guessing: a reader left to guess asks every image plugin first,
+    // which loads the jpeg, gif and ico plugins at start for nothing.
+    QImageReader reader(QStringLiteral(":/art/%1.png").arg(QLatin1String(name)), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 const QImage &nibPicture(int nib)
