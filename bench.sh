@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks in Release and runs them: prints the table
-# of figures and writes bench/RESULTS.md. Extra arguments go to vorrin-bench (--runs N).
+# Installs what is missing (Tiled, the peer editor; Xvfb; Qt 5's headers for Tiled's first-paint
+# hook), builds the benchmarks in Release, starts a private Xvfb and runs them: prints the table
+# of figures and writes bench/RESULTS.md. Extra arguments go to vorrin-bench (--pairs N,
+# --render-pairs N).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 source scripts/packages.sh
-ensure_packages libbenchmark-dev
+ensure_packages tiled xvfb qtbase5-dev
 
 export BUILD_DIR=${BUILD_DIR:-build-bench}
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_BUILD_TYPE=Release -DVORRIN_BENCHMARKS=ON -DBUILD_TESTING=OFF"
 source scripts/prepare.sh >&2
-export QT_QPA_PLATFORM=offscreen
-exec "$build_dir/bench/vorrin-bench" --results bench/RESULTS.md "$@"
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+done
+[ -s "$display_file" ] || { echo "bench.sh: Xvfb did not start" >&2; exit 1; }
+
+"$build_dir/bench/vorrin-bench" --results bench/RESULTS.md --display ":$(head -1 "$display_file")" "$@"

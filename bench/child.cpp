@@ -1,66 +1,23 @@
 // The processes vorrin-bench measures from outside, one mode each:
-//   --editor              builds and shows Form1 as main() does, exits after the first paint
-//   --bare                shows a bare QWidget of the editor's size, exits after the first paint
 //   --read FILE           ReadLevel over the walled level
 //   --plain-read FILE     the same bytes with a plain buffered read
-//   --flat-pngs N DIR     writes N PNGs of one flat 640x480 picture
+//   --reencode FROM TO    every PNG in FROM decoded, then written to TO by Qt's PNG writer with
+//                         its default settings; prints the seconds spent writing, decoding left out
 
-#include "fonts.h"
-#include "form1.h"
-#include "layout.h"
 #include "levelgrid.h"
 #include "leveltext.h"
 #include "plainread.h"
-#include "qtdesktop.h"
 
-#include <QApplication>
-#include <QEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
-#include <QWidget>
+#include <QImageWriter>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
-
-// Quits once the first paint pass is over, so start-up is measured up to the first picture.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !seen) {
-            seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-
-private:
-    bool seen = false;
-};
-
-int showWindow(int argc, char *argv[], bool editor)
-{
-    QApplication app(argc, argv);
-    FirstPaint firstPaint;
-    if (editor) {
-        vorrin::loadWindowFonts();
-        vorrin::QtDesktop desktop;
-        vorrin::Form1 window(desktop, QString());
-        desktop.setOwner(&window);
-        window.installEventFilter(&firstPaint);
-        window.show();
-        return app.exec();
-    }
-    QWidget window;
-    window.resize(vorrin::layout::clientSize);
-    window.installEventFilter(&firstPaint);
-    window.show();
-    return app.exec();
-}
 
 int readLevel(const char *path)
 {
@@ -77,15 +34,21 @@ int plainRead(const char *path)
     return sum == 0xffffffffu ? 2 : 0;
 }
 
-int flatPngs(int argc, char *argv[], int count, const QString &folder)
+int reencode(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv); // as vorrin-level has one
-    QImage picture(640, 480, QImage::Format_RGB32);
-    picture.fill(QColor(0, 0, 128));
-    for (int i = 0; i < count; ++i) {
-        if (!picture.save(folder + QStringLiteral("/flat%1.png").arg(i), "PNG"))
+    const QDir from(QString::fromLocal8Bit(argv[2]));
+    const QDir to(QString::fromLocal8Bit(argv[3]));
+    qint64 writing = 0;
+    QElapsedTimer clock;
+    for (const QString &name : from.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        const QImage picture(from.filePath(name));
+        clock.start();
+        if (picture.isNull() || !QImageWriter(to.filePath(name)).write(picture))
             return 1;
+        writing += clock.nsecsElapsed();
     }
+    std::printf("writing-seconds: %.6f\n", writing / 1e9);
     return 0;
 }
 
@@ -111,15 +74,13 @@ int main(int argc, char *argv[])
     const auto is = [&](const char *mode, int arguments) {
         return argc == 2 + arguments && std::strcmp(argv[1], mode) == 0;
     };
-    if (is("--editor", 0) || is("--bare", 0))
-        return reportPeak(showWindow(argc, argv, std::strcmp(argv[1], "--editor") == 0));
     if (is("--read", 1))
         return reportPeak(readLevel(argv[2]));
     if (is("--plain-read", 1))
         return reportPeak(plainRead(argv[2]));
-    if (is("--flat-pngs", 2))
-        return flatPngs(argc, argv, std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
-    std::fputs("usage: vorrin-bench-child --editor | --bare | --read FILE | --plain-read FILE"
-               " | --flat-pngs N DIR\n", stderr);
+    if (is("--reencode", 2))
+        return reencode(argc, argv);
+    std::fputs("usage: vorrin-bench-child --read FILE | --plain-read FILE | --reencode FROM TO\n",
+               stderr);
     return 2;
 }

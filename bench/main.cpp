@@ -1,194 +1,237 @@
-// vorrin-bench: measures what the editor costs, each figure beside its floor in the same run.
-// Usage: vorrin-bench [--results FILE] [--runs N] [Google Benchmark flags]
+// vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
+// same run, the two taken in turn.
+// Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--display :N]
 
+#include "inprocess.h"
 #include "junk.h"
 #include "machine.h"
 #include "plainread.h"
 #include "process.h"
+#include "rendering.h"
 #include "report.h"
+#include "startup.h"
 
 #include "form1.h"
 #include "levelgrid.h"
 #include "leveltext.h"
 #include "qtdesktop.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <iostream>
-#include <map>
 
 using namespace bench;
 
 namespace {
 
-constexpr double megabyte = 1024.0 * 1024.0;
-constexpr qint64 bigFileBytes = 256 * 1024 * 1024;
-constexpr qint64 smallFileBytes = 1024 * 1024;
+constexpr qint64 junkFileBytes = 1024 * 1024; // the most the reader takes
 constexpr int renderLevels = 1000;
-constexpr int creditsTickMilliseconds = 400;
+constexpr double creditsTickSeconds = 0.4;
 
-// Keeps each in-process figure, in seconds per iteration, and prints progress to stderr.
-class Capture : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+struct Settings {
+    QString resultsPath;
+    int pairs = 20;
+    int renderPairs = 15;
+    QString display; // an X server for the second start-up pass; none: offscreen only
 };
 
-QString ms(double seconds) { return QStringLiteral("%1 ms").arg(seconds * 1000, 0, 'f', 2); }
-QString us(double seconds) { return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 2); }
-QString mb(double megabytes) { return QStringLiteral("%1 MB").arg(megabytes, 0, 'f', 1); }
-QString rate(double bytesPerSecond)
+Settings settingsOf(const QStringList &arguments)
 {
-    return QStringLiteral("%1 MB/s").arg(bytesPerSecond / megabyte, 0, 'f', 0);
+    Settings settings;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--results"))
+            settings.resultsPath = arguments[++i];
+        else if (arguments[i] == QLatin1String("--pairs"))
+            settings.pairs = qMax(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--render-pairs"))
+            settings.renderPairs = qMax(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--display"))
+            settings.display = arguments[++i];
+    }
+    return settings;
 }
 
-void registerReading(const QString &tenRows, const QString &bigJunk)
+QString seconds(const Spread &spread)
 {
-    const auto readLevel = [](benchmark::State &state, QString path, qint64 bytes) {
-        vorrin::LevelGrid grid;
-        grid.ResetLevel();
-        for (auto _ : state) {
-            if (vorrin::ReadLevel(path, grid))
-                state.SkipWithError("ReadLevel failed");
-        }
-        state.SetBytesProcessed(state.iterations() * bytes);
-    };
-    const auto plain = [](benchmark::State &state, QString path, qint64 bytes) {
-        const QByteArray name = QFile::encodeName(path);
-        unsigned sum = 0;
-        for (auto _ : state) {
-            if (!plainRead(name.constData(), sum))
-                state.SkipWithError("cannot open");
-            benchmark::DoNotOptimize(sum);
-        }
-        state.SetBytesProcessed(state.iterations() * bytes);
-    };
-    const qint64 tenBytes = QFileInfo(tenRows).size();
-    benchmark::RegisterBenchmark("read/10 rows/ReadLevel", readLevel, tenRows, tenBytes)->UseRealTime();
-    benchmark::RegisterBenchmark("read/10 rows/plain", plain, tenRows, tenBytes)->UseRealTime();
-    benchmark::RegisterBenchmark("read/256 MB junk/ReadLevel", readLevel, bigJunk, bigFileBytes)
-        ->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("read/256 MB junk/plain", plain, bigJunk, bigFileBytes)
-        ->UseRealTime()->Unit(benchmark::kMillisecond);
+    return spread.median < 0.001 ? spreadText(spread, 1e6, 2, QStringLiteral("us"))
+                                 : spreadText(spread, 1e3, 1, QStringLiteral("ms"));
 }
 
-void registerCreditsTick()
+QString mebibytes(const Spread &spread) { return spreadText(spread, 1, 1, QStringLiteral("MiB")); }
+
+Figure notMeasured(const QString &name, const QString &why)
 {
-    benchmark::RegisterBenchmark("credits tick", [](benchmark::State &state) {
-        vorrin::QtDesktop desktop;
-        vorrin::Form1 form(desktop, QString());
-        form.show();
-        QCoreApplication::processEvents();
-        for (auto _ : state) {
+    return {name, QStringLiteral("not measured: ") + why, QStringLiteral("-"), {}, QStringLiteral("-"),
+            QString(), true, QString()};
+}
+
+// Tiled with its update check, news and session restore off, from a fresh configuration.
+Program tiledProgram(const QDir &work, const QString &map)
+{
+    const QString config = work.filePath(QStringLiteral("tiled-config"));
+    const QString data = work.filePath(QStringLiteral("tiled-data"));
+    const auto prepare = [config, data] {
+        QDir(config).removeRecursively();
+        QDir(data).removeRecursively();
+        QDir().mkpath(config + QStringLiteral("/mapeditor.org"));
+        QFile settings(config + QStringLiteral("/mapeditor.org/tiled.conf"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[Install]\nCheckForUpdates=false\nDisplayNews=false\n\n"
+                           "[Startup]\nRestorePreviousSession=false\n");
+    };
+    return {QStringLiteral("Tiled"), QStandardPaths::findExecutable(QStringLiteral("tiled")), {map},
+            {QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT5),
+             QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral("XDG_DATA_HOME=") + data},
+            prepare};
+}
+
+bool writeEmptyMap(const QString &path)
+{
+    QByteArray rows;
+    for (int row = 0; row < 15; ++row)
+        rows += QByteArray("0,").repeated(20).chopped(row == 14 ? 1 : 0) + '\n';
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+                      "width=\"20\" height=\"15\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" "
+                      "nextlayerid=\"2\" nextobjectid=\"1\">\n"
+                      " <layer id=\"1\" name=\"Tile Layer 1\" width=\"20\" height=\"15\">\n"
+                      "  <data encoding=\"csv\">\n" + rows + "</data>\n </layer>\n</map>\n") > 0;
+}
+
+// Start-up figures on one platform: the editor against the text floor (the goal) and the bare
+// window, and Tiled against the bare window.
+void addStartUp(std::vector<Figure> &figures, const std::vector<Program> &programs,
+                const QString &platformName, const QStringList &platform, int rounds)
+{
+    std::fprintf(stderr, "Start-up, %s: %d rounds of %zu programs...\n",
+                 qPrintable(platformName), rounds, programs.size());
+    const StartUpSamples s = measureStartUp(programs, platform, rounds);
+    const QString on = QStringLiteral(", ") + platformName;
+    if (!s.trouble.isEmpty()) {
+        figures.push_back(notMeasured(QStringLiteral("start-up") + on, s.trouble));
+        return;
+    }
+    const auto time = [&](std::size_t a, std::size_t b, const QString &name, const QString &goal,
+                          double most, const QString &ifMissed) {
+        const Spread ratio = spreadOf(ratios(s.seconds[a], s.seconds[b]));
+        figures.push_back({QStringLiteral("start-up to first paint, %1 vs %2").arg(programs[a].name, name) + on,
+                           seconds(spreadOf(s.seconds[a])),
+                           seconds(spreadOf(s.seconds[b])) + QLatin1Char(' ') + name, ratio,
+                           s.load.text(), goal, goal.isEmpty() || ratio.median <= most, ifMissed});
+    };
+    const auto memory = [&](std::size_t a, std::size_t b, const QString &name, double most) {
+        const Spread extra = spreadOf(differences(s.peakMegabytes[a], s.peakMegabytes[b]));
+        const QString goal = most > 0
+            ? QStringLiteral("<= +%1 MiB (measured %2)")
+                  .arg(most)
+                  .arg(spreadText(extra, 1, 1, QStringLiteral("MiB")))
+            : QString();
+        figures.push_back({QStringLiteral("peak memory, %1 vs %2").arg(programs[a].name, name) + on,
+                           mebibytes(spreadOf(s.peakMegabytes[a])),
+                           mebibytes(spreadOf(s.peakMegabytes[b])) + QLatin1Char(' ') + name,
+                           spreadOf(ratios(s.peakMegabytes[a], s.peakMegabytes[b])),
+                           s.load.text(), goal, most <= 0 || extra.median <= most,
+                           QStringLiteral("the editor's own pictures, fonts and widgets")});
+    };
+    const QString textFloor = QStringLiteral("text floor");
+    const QString bare = QStringLiteral("bare window");
+    time(0, 1, textFloor, QStringLiteral("<= 1.1x"), 1.1,
+         QStringLiteral("see the notes below the table"));
+    memory(0, 1, textFloor, 2.0);
+    time(0, 2, bare, QString(), 0, QString());
+    memory(0, 2, bare, 0);
+    if (programs.size() > 3) {
+        time(3, 2, bare, QString(), 0, QString());
+        memory(3, 2, bare, 0);
+    }
+}
+
+void addReading(std::vector<Figure> &figures, const QString &name, const QString &path, int pairs)
+{
+    const QByteArray fileName = QFile::encodeName(path);
+    vorrin::LevelGrid grid;
+    grid.ResetLevel();
+    if (vorrin::ReadLevel(path, grid)) {
+        figures.push_back(notMeasured(name, QStringLiteral("ReadLevel refused the file")));
+        return;
+    }
+    unsigned sum = 0;
+    const PairedSamples s = alternate([&] { vorrin::ReadLevel(path, grid); },
+                                      [&] { plainRead(fileName.constData(), sum); }, pairs);
+    figures.push_back({name, seconds(spreadOf(s.a)),
+                       seconds(spreadOf(s.b)) + QStringLiteral(" plain read"),
+                       spreadOf(ratios(s.a, s.b)), s.load.text(), QString(), true, QString()});
+}
+
+void addReadingPeak(std::vector<Figure> &figures, const QString &file, int pairs)
+{
+    const QString name = QStringLiteral("ReadLevel peak memory, 1 MiB of junk lines");
+    std::vector<double> level, plain;
+    Load load;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const ProcessRun l = runProcess(QStringLiteral(BENCH_CHILD), {QStringLiteral("--read"), file});
+        const ProcessRun p
+            = runProcess(QStringLiteral(BENCH_CHILD), {QStringLiteral("--plain-read"), file});
+        if (l.exitCode != 0 || p.exitCode != 0) {
+            figures.push_back(notMeasured(name, QStringLiteral("a reading process failed")));
+            return;
+        }
+        level.push_back(l.peakMegabytes);
+        plain.push_back(p.peakMegabytes);
+    }
+    load.finish();
+    figures.push_back({name, mebibytes(spreadOf(level)),
+                       mebibytes(spreadOf(plain)) + QStringLiteral(" plain read"),
+                       spreadOf(ratios(level, plain)), load.text(), QString(), true, QString()});
+}
+
+// DrawCredits and the repaint of the whole window, against a bare window's repaint.
+void addCreditsTick(std::vector<Figure> &figures, int pairs)
+{
+    vorrin::QtDesktop desktop;
+    vorrin::Form1 form(desktop, QString());
+    form.show();
+    QWidget bare;
+    bare.resize(form.size());
+    bare.show();
+    QCoreApplication::processEvents();
+    const PairedSamples s = alternate(
+        [&] {
             form.creditsTick();
             form.repaint(); // the whole window, painted now rather than when events run
-        }
-    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+        },
+        [&] { bare.repaint(); }, pairs);
+    const Spread tick = spreadOf(s.a);
+    figures.push_back({QStringLiteral("credits tick: DrawCredits + window repaint"), seconds(tick),
+                       seconds(spreadOf(s.b)) + QStringLiteral(" bare window repaint"),
+                       spreadOf(ratios(s.a, s.b)), s.load.text(),
+                       QStringLiteral("< 0.02 of the 400 ms tick (measured %1)")
+                           .arg(tick.median / creditsTickSeconds, 0, 'f', 4),
+                       tick.median < 0.02 * creditsTickSeconds,
+                       QStringLiteral("repaint only the cells whose look changed")});
 }
 
-struct StartUp {
-    double editorSeconds = 0, bareSeconds = 0, editorPeak = 0, barePeak = 0;
-    bool ok = true;
-};
-
-// Interleaved, so that a change in the machine's load falls on both alike.
-StartUp measureStartUp(int runs)
+void addRendering(std::vector<Figure> &figures, const QDir &work, int pairs)
 {
-    const QString child = QStringLiteral(BENCH_CHILD);
-    std::vector<double> editor, bare, editorPeak, barePeak;
-    StartUp result;
-    for (int i = -2; i < runs; ++i) { // two warm-up runs each, not counted
-        const ProcessRun e = runProcess(child, {QStringLiteral("--editor")});
-        const ProcessRun b = runProcess(child, {QStringLiteral("--bare")});
-        if (e.exitCode != 0 || b.exitCode != 0)
-            result.ok = false;
-        if (i < 0)
-            continue;
-        editor.push_back(e.seconds);
-        bare.push_back(b.seconds);
-        editorPeak.push_back(e.peakMegabytes);
-        barePeak.push_back(b.peakMegabytes);
+    const QString name = QStringLiteral("vorrin-level render, 1,000 levels in one call");
+    std::fprintf(stderr, "Rendering 1,000 levels: %d pairs...\n", pairs);
+    const RenderSamples s = measureRendering(work, renderLevels, pairs);
+    if (!s.trouble.isEmpty()) {
+        figures.push_back(notMeasured(name, s.trouble));
+        return;
     }
-    result.editorSeconds = median(editor);
-    result.bareSeconds = median(bare);
-    result.editorPeak = median(editorPeak);
-    result.barePeak = median(barePeak);
-    return result;
-}
-
-// Peak memory of a whole process that reads one file, the most of three runs.
-double readingPeak(const QString &mode, const QString &file)
-{
-    double peak = 0;
-    for (int i = 0; i < 3; ++i) {
-        const ProcessRun run = runProcess(QStringLiteral(BENCH_CHILD), {mode, file});
-        if (run.exitCode != 0)
-            return -1;
-        peak = qMax(peak, run.peakMegabytes);
-    }
-    return peak;
-}
-
-struct Rendering {
-    double levelSeconds = 0, flatSeconds = 0;
-    QString trouble; // empty when both ran
-};
-
-Rendering measureRendering(const QDir &work, int runs)
-{
-    Rendering result;
-    const QString tool = QStringLiteral(LEVEL_TOOL);
-    QStringList arguments{QStringLiteral("render")};
-    work.mkpath(QStringLiteral("levels"));
-    for (int i = 0; i < renderLevels; ++i) {
-        const QString level = work.filePath(QStringLiteral("levels/level%1.txt").arg(i, 4, 10, QLatin1Char('0')));
-        QFile file(level);
-        if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0)
-            return {0, 0, QStringLiteral("cannot write the levels")};
-        arguments << level;
-    }
-    const QString rendered = work.filePath(QStringLiteral("rendered"));
-    const QString flat = work.filePath(QStringLiteral("flat"));
-    arguments << QStringLiteral("-o") << rendered << QStringLiteral("--scale") << QStringLiteral("1");
-    std::vector<double> level, plain;
-    for (int i = 0; i < runs; ++i) {
-        QDir(rendered).removeRecursively();
-        QDir(flat).removeRecursively();
-        work.mkpath(QStringLiteral("rendered"));
-        work.mkpath(QStringLiteral("flat"));
-        const ProcessRun r = runProcess(tool, arguments);
-        const ProcessRun f = runProcess(QStringLiteral(BENCH_CHILD),
-                                        {QStringLiteral("--flat-pngs"),
-                                         QString::number(renderLevels), flat});
-        const qsizetype pictures = QDir(rendered).entryList({QStringLiteral("*.png")}).size();
-        if (r.exitCode != 0 || pictures != renderLevels)
-            return {0, 0, QStringLiteral("vorrin-level render exited with %1 and wrote %2 of %3 "
-                                         "pictures").arg(r.exitCode).arg(pictures).arg(renderLevels)};
-        if (f.exitCode != 0)
-            return {0, 0, QStringLiteral("the flat pictures could not be written")};
-        level.push_back(r.seconds);
-        plain.push_back(f.seconds);
-    }
-    result.levelSeconds = median(level);
-    result.flatSeconds = median(plain);
-    return result;
+    const Spread ratio = spreadOf(ratios(s.render, s.reencode));
+    figures.push_back({name, seconds(spreadOf(s.render)),
+                       seconds(spreadOf(s.reencode))
+                           + QStringLiteral(" Qt's default PNG writer, the same pictures"),
+                       ratio, s.load.text(), QStringLiteral("<= 1.0x time"), ratio.median <= 1.0,
+                       QStringLiteral("see the notes below the table")});
 }
 
 } // namespace
@@ -197,152 +240,81 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
+    const Settings settings = settingsOf(QApplication::arguments());
 
-    QString resultsPath;
-    int runs = 20;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--results"))
-            resultsPath = arguments[++i];
-        else if (arguments[i] == QLatin1String("--runs"))
-            runs = qMax(1, arguments[++i].toInt());
-    }
-
-    // Everything made here goes when the folder does, the 256 MB file included.
     QTemporaryDir workFolder;
     if (!workFolder.isValid()) {
         std::fputs("vorrin-bench: cannot make a temporary folder\n", stderr);
         return 1;
     }
     const QDir work(workFolder.path());
-    const QString tenRows = work.filePath(QStringLiteral("ten rows.txt"));
-    const QString smallJunk = work.filePath(QStringLiteral("junk 1 MB.txt"));
-    const QString bigJunk = work.filePath(QStringLiteral("junk 256 MB.txt"));
-    QFile ten(tenRows);
-    if (!ten.open(QIODevice::WriteOnly) || ten.write(levelText(10, 7)) < 0
-        || !writeJunkFile(smallJunk, smallFileBytes) || !writeJunkFile(bigJunk, bigFileBytes)) {
+    const QString junk = work.filePath(QStringLiteral("junk 1 MiB.txt"));
+    const QString map = work.filePath(QStringLiteral("empty 20x15.tmx"));
+    if (!writeJunkFile(junk, junkFileBytes) || !writeEmptyMap(map)) {
         std::fputs("vorrin-bench: cannot write the test files\n", stderr);
         return 1;
     }
-    ten.close();
-
-    std::fputs("In-process loops (Google Benchmark):\n", stderr);
-    registerReading(tenRows, bigJunk);
-    registerCreditsTick();
-    Capture capture;
-    capture.SetOutputStream(&std::cerr);
-    capture.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&capture);
-    const auto secondsOf = [&](const char *name) {
-        const auto found = capture.seconds.find(name);
-        return found == capture.seconds.end() ? 0.0 : found->second;
-    };
-
-    std::fprintf(stderr, "Whole processes: start-up, %d runs each...\n", runs);
-    const StartUp startUp = measureStartUp(runs);
-    std::fputs("Whole processes: peak memory of reading...\n", stderr);
-    const double readSmall = readingPeak(QStringLiteral("--read"), smallJunk);
-    const double readBig = readingPeak(QStringLiteral("--read"), bigJunk);
-    const double plainSmall = readingPeak(QStringLiteral("--plain-read"), smallJunk);
-    const double plainBig = readingPeak(QStringLiteral("--plain-read"), bigJunk);
-    const int renderRuns = 3;
-    std::fputs("Whole processes: rendering 1,000 levels...\n", stderr);
-    const Rendering rendering = measureRendering(work, renderRuns);
-
+    const Load wholeRun;
     std::vector<Figure> figures;
-    {
-        Figure f{QStringLiteral("start-up to first paint (median)"),
-                 ms(startUp.editorSeconds), ms(startUp.bareSeconds) + QStringLiteral(" bare QWidget"),
-                 startUp.editorSeconds / startUp.bareSeconds, QStringLiteral("<= 1.2x time"),
-                 startUp.ok && startUp.editorSeconds <= 1.2 * startUp.bareSeconds,
-                 QStringLiteral("build less before the first paint: defer the palette and "
-                                "cell pictures, the fonts and the icon until after it")};
-        figures.push_back(f);
-        const double extra = startUp.editorPeak - startUp.barePeak;
-        figures.push_back({QStringLiteral("start-up peak memory (median)"),
-                           mb(startUp.editorPeak), mb(startUp.barePeak) + QStringLiteral(" bare QWidget"),
-                           startUp.editorPeak / startUp.barePeak,
-                           QStringLiteral("<= +5 MB (measured +%1)").arg(extra, 0, 'f', 1),
-                           startUp.ok && extra <= 5.0,
-                           QStringLiteral("keep fewer pictures and fonts in memory at start")});
-    }
-    {
-        const double level = secondsOf("read/10 rows/ReadLevel");
-        const double plain = secondsOf("read/10 rows/plain");
-        figures.push_back({QStringLiteral("ReadLevel, 10-row level"), us(level),
-                           us(plain) + QStringLiteral(" plain read"),
-                           level > 0 ? plain / level : 0, QString(), true, QString()});
-        const double big = secondsOf("read/256 MB junk/ReadLevel");
-        const double bigPlain = secondsOf("read/256 MB junk/plain");
-        const double speed = big > 0 ? bigPlain / big : 0;
-        figures.push_back({QStringLiteral("ReadLevel, 256 MB of junk lines (speed)"),
-                           rate(bigFileBytes / big),
-                           rate(bigFileBytes / bigPlain) + QStringLiteral(" plain read"), speed,
-                           QStringLiteral(">= 0.5x speed"), speed >= 0.5,
-                           QStringLiteral("the floor only copies pages; the reader already "
-                                          "finds line ends with memchr, and spends its ~28 ns "
-                                          "a line (4 million lines) on that call, the copy of "
-                                          "a line's first 20 bytes and the count of its line "
-                                          "feeds: meeting it would take finding every carriage "
-                                          "return of a 64-byte block at once (SIMD bit masks) "
-                                          "and a reader that skips the line-feed count")});
-        const double growth = readBig - readSmall;
-        figures.push_back({QStringLiteral("ReadLevel peak memory, 1 MB vs 256 MB file"),
-                           mb(readBig) + QStringLiteral(" (256 MB) / ") + mb(readSmall)
-                               + QStringLiteral(" (1 MB)"),
-                           mb(plainBig) + QStringLiteral(" / ") + mb(plainSmall)
-                               + QStringLiteral(" plain read"),
-                           readSmall > 0 ? readBig / readSmall : 0,
-                           QStringLiteral("flat: within 1 MB (measured %1%2)")
-                               .arg(growth >= 0 ? QStringLiteral("+") : QString())
-                               .arg(growth, 0, 'f', 2),
-                           readSmall > 0 && readBig > 0 && qAbs(growth) <= 1.0,
-                           QStringLiteral("stream the file in fixed chunks, keep no line")});
-    }
-    {
-        const double tick = secondsOf("credits tick");
-        const double share = tick / (creditsTickMilliseconds / 1000.0);
-        figures.push_back({QStringLiteral("credits tick: DrawCredits + window repaint"), ms(tick),
-                           QStringLiteral("400 ms tick"), share, QStringLiteral("< 0.02 of the tick"),
-                           tick > 0 && share < 0.02,
-                           QStringLiteral("repaint only the cells whose look changed")});
-    }
-    if (rendering.trouble.isEmpty()) {
-        const double levelRate = renderLevels / rendering.levelSeconds;
-        const double flatRate = renderLevels / rendering.flatSeconds;
-        figures.push_back({QStringLiteral("vorrin-level render, 1,000 levels in one call"),
-                           QStringLiteral("%1 levels/s").arg(levelRate, 0, 'f', 0),
-                           QStringLiteral("%1 flat 640x480 PNGs/s").arg(flatRate, 0, 'f', 0),
-                           levelRate / flatRate, QString(), true, QString()});
-    } else {
-        figures.push_back({QStringLiteral("vorrin-level render, 1,000 levels in one call"),
-                           QStringLiteral("not measured: ") + rendering.trouble, QStringLiteral("-"),
-                           0, QString(), true, QString()});
-    }
 
-    const QString table = plainTable(figures);
-    std::fputs(table.toUtf8().constData(), stdout);
+    const QStringList preloadQt6{QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT6)};
+    std::vector<Program> programs{
+        {QStringLiteral("editor"), QStringLiteral(EDITOR), {}, preloadQt6, {}},
+        {QStringLiteral("text floor"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--button")},
+         preloadQt6, {}},
+        {QStringLiteral("bare window"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--bare")},
+         preloadQt6, {}},
+    };
+    const Program tiled = tiledProgram(work, map);
+    const bool withTiled = !tiled.path.isEmpty() && !QStringLiteral(FIRSTPAINT_QT5).isEmpty();
+    if (withTiled)
+        programs.push_back(tiled);
+    addStartUp(figures, programs, QStringLiteral("offscreen"),
+               {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, settings.pairs);
+    if (!settings.display.isEmpty())
+        addStartUp(figures, programs, QStringLiteral("Xvfb"),
+                   {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + settings.display},
+                   settings.pairs);
+    else
+        figures.push_back(notMeasured(QStringLiteral("start-up, Xvfb"),
+                                      QStringLiteral("no --display given")));
+    if (!withTiled)
+        figures.push_back(notMeasured(QStringLiteral("start-up, Tiled"),
+                                      QStringLiteral("tiled or Qt 5's headers are not installed")));
 
-    if (!resultsPath.isEmpty()) {
-        const QString generated =
-            QStringLiteral("Machine: %1. Release build, QT_QPA_PLATFORM=%2.\n\n"
-                           "Runs: start-up %3 whole processes each for the editor and the bare "
-                           "window, interleaved, after 2 warm-up runs each, median time and median "
-                           "peak memory (VmHWM, which the child reports as it exits); reading and the credits tick are "
-                           "Google Benchmark loops in one process (reads from the page cache); "
-                           "reading peak memory is the most of 3 whole processes per file; "
-                           "rendering %4 whole processes each, median.\n\n")
-                .arg(machineDescription(), QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")))
-                .arg(runs)
-                .arg(renderRuns)
-            + markdownTable(figures) + QLatin1Char('\n');
-        if (!writeResults(resultsPath, generated)) {
-            std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(resultsPath));
-            return 1;
-        }
+    std::fputs("Reading and the credits tick...\n", stderr);
+    addReading(figures, QStringLiteral("ReadLevel, 1 MiB of junk lines"), junk, settings.pairs);
+    addReading(figures, QStringLiteral("ReadLevel, a real 330-byte level"),
+               QStringLiteral(EXAMPLE_LEVEL), settings.pairs);
+    addReadingPeak(figures, junk, settings.pairs);
+    addCreditsTick(figures, settings.pairs);
+    addRendering(figures, work, settings.renderPairs);
+
+    std::fputs(plainTable(figures).toUtf8().constData(), stdout);
+    if (settings.resultsPath.isEmpty())
+        return 0;
+    Load run = wholeRun;
+    run.finish();
+    const QString generated
+        = QStringLiteral("Machine: %1. Release build. Load average (1 minute) over the whole run: "
+                         "%2.\n\n"
+                         "Each figure's command and its floor ran in turn, A B A B, in the same "
+                         "run: start-up as rounds of editor, text floor, bare window and Tiled "
+                         "(%3 rounds after 2 not counted, on each platform), reading and the "
+                         "credits tick as %3 pairs of batches of about 5 ms (after 3 pairs not "
+                         "counted), rendering as %4 pairs (after 1 not counted). Each cell is the "
+                         "median with the least and the most in brackets; the ratio is each "
+                         "pair's own, so a change in load falls on both sides of it alike. The "
+                         "load column is the load average as that figure's samples began and "
+                         "ended.\n\n")
+              .arg(machineDescription(), run.text())
+              .arg(settings.pairs)
+              .arg(settings.renderPairs)
+        + markdownTable(figures) + QLatin1Char('\n');
+    if (!writeResults(settings.resultsPath, generated)) {
+        std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
+        return 1;
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,7 +16,24 @@ extern char **environ;
 
 namespace bench {
 
-ProcessRun runProcess(const QString &program, const QStringList &arguments)
+static std::vector<QByteArray> environmentWith(const QStringList &settings)
+{
+    std::vector<QByteArray> entries;
+    for (const QString &setting : settings)
+        entries.push_back(setting.toLocal8Bit());
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray text(*entry);
+        const QByteArray name = text.left(text.indexOf('=') + 1);
+        const bool replaced = std::any_of(entries.begin(), entries.end(),
+                                          [&](const QByteArray &e) { return e.startsWith(name); });
+        if (!replaced)
+            entries.push_back(text);
+    }
+    return entries;
+}
+
+ProcessRun runProcess(const QString &program, const QStringList &arguments,
+                      const QStringList &environment)
 {
     std::vector<QByteArray> texts{QFile::encodeName(program)};
     for (const QString &argument : arguments)
@@ -24,6 +42,11 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments)
     for (QByteArray &text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> settings = environmentWith(environment);
+    std::vector<char *> envp;
+    for (QByteArray &setting : settings)
+        envp.push_back(setting.data());
+    envp.push_back(nullptr);
 
     // The child's stdout comes back through a pipe: it is where the peak memory line is.
     ProcessRun run;
@@ -33,10 +56,11 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
     if (spawned != 0) {
@@ -59,16 +83,8 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments)
     if (at >= 0)
         run.peakMegabytes = output.mid(at + 6, output.indexOf('\n', at) - at - 6)
                                 .trimmed().split(' ').value(0).toDouble() / 1024.0;
+    run.output = output;
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace bench

@@ -15,13 +15,26 @@ static QString verdict(const Figure &figure)
     return figure.met ? QStringLiteral("met") : QStringLiteral("MISSED");
 }
 
+QString spreadText(const Spread &spread, double scale, int decimals, const QString &unit)
+{
+    const auto number = [&](double value) { return QString::number(value * scale, 'f', decimals); };
+    return QStringLiteral("%1%2 (%3-%4)")
+        .arg(number(spread.median), unit.isEmpty() ? QString() : QLatin1Char(' ') + unit,
+             number(spread.min), number(spread.max));
+}
+
+static QString ratioText(const Figure &figure)
+{
+    return spreadText(figure.ratio, 1, 3, QString());
+}
+
 QString markdownTable(const std::vector<Figure> &figures)
 {
-    QString text = QStringLiteral("| Figure | Measured | Floor | Ratio | Goal | Result |\n"
-                                  "|---|---|---|---|---|---|\n");
+    QString text = QStringLiteral("| Figure | Measured | Floor | Ratio | Load | Goal | Result |\n"
+                                  "|---|---|---|---|---|---|---|\n");
     for (const Figure &f : figures) {
-        text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
-                    .arg(f.name, f.measured, f.floor, QString::number(f.ratio, 'f', 3),
+        text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                    .arg(f.name, f.measured, f.floor, ratioText(f), f.load,
                          f.goal.isEmpty() ? QStringLiteral("-") : f.goal, verdict(f));
     }
     QStringList misses;
@@ -30,7 +43,7 @@ QString markdownTable(const std::vector<Figure> &figures)
             misses << QStringLiteral("- %1: %2").arg(f.name, f.ifMissed);
     }
     if (!misses.isEmpty())
-        text += QStringLiteral("\nMissed, and what meeting it would take:\n\n")
+        text += QStringLiteral("\nMissed, where the time goes and what meeting it would take:\n\n")
             + misses.join(QLatin1Char('\n')) + QLatin1Char('\n');
     return text;
 }
@@ -39,10 +52,11 @@ QString plainTable(const std::vector<Figure> &figures)
 {
     const QStringList header{QStringLiteral("figure"), QStringLiteral("measured"),
                              QStringLiteral("floor"), QStringLiteral("ratio"),
-                             QStringLiteral("goal"), QStringLiteral("result")};
+                             QStringLiteral("load"), QStringLiteral("goal"),
+                             QStringLiteral("result")};
     std::vector<QStringList> rows{header};
     for (const Figure &f : figures)
-        rows.push_back({f.name, f.measured, f.floor, QString::number(f.ratio, 'f', 3),
+        rows.push_back({f.name, f.measured, f.floor, ratioText(f), f.load,
                         f.goal.isEmpty() ? QStringLiteral("-") : f.goal, verdict(f)});
     std::vector<qsizetype> widths(header.size(), 0);
     for (const QStringList &row : rows)

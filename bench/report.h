@@ -1,6 +1,8 @@
 #pragma once
 // The table of figures: each measured beside its floor in the same run, as a ratio.
 
+#include "samples.h"
+
 #include <QString>
 
 #include <vector>
@@ -9,13 +11,17 @@ namespace bench {
 
 struct Figure {
     QString name;
-    QString measured;  // with its unit
-    QString floor;     // what it is measured against, with its unit
-    double ratio = 0;  // measured over floor, in the sense the goal states
+    QString measured;  // median (min-max), with its unit
+    QString floor;     // what it is measured against, median (min-max) with its unit
+    Spread ratio;      // each pair's measured over its floor
+    QString load;      // the load average as its samples began and ended
     QString goal;      // empty: no goal, shown for information
     bool met = true;
-    QString ifMissed;  // what meeting the goal would take
+    QString ifMissed;  // why it is missed and what meeting it would take
 };
+
+// "51.90 ms (48.20-60.10)": the spread's values times `scale`.
+QString spreadText(const Spread &spread, double scale, int decimals, const QString &unit);
 
 QString markdownTable(const std::vector<Figure> &figures);
 QString plainTable(const std::vector<Figure> &figures);

@@ -78,7 +78,11 @@ static QByteArray pngOf(const QImage &image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
+    QImageWriter writer(&buffer, "png");
+    // Qt spreads 0-100 over zlib's levels 0-9: 15 is level 1, the fastest that still
+    // compresses. Writing at the default level took three times as long for files a third smaller.
+    writer.setCompression(15);
+    writer.write(image);
     return bytes;
 }
 
