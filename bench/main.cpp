@@ -34,6 +34,7 @@ constexpr double creditsTickSeconds = 0.4;
 
 struct Settings {
     QString resultsPath;
+    QString command; // as bench.sh was run: the arguments it passes on, not the ones it adds
     int pairs = 20;
     int renderPairs = 15;
     QString display; // an X server for the second start-up pass; none: offscreen only
@@ -42,7 +43,10 @@ struct Settings {
 Settings settingsOf(const QStringList &arguments)
 {
     Settings settings;
+    settings.command = QStringLiteral("./bench.sh");
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] != QLatin1String("--results") && arguments[i] != QLatin1String("--display"))
+            settings.command += QLatin1Char(' ') + arguments[i] + QLatin1Char(' ') + arguments[i + 1];
         if (arguments[i] == QLatin1String("--results"))
             settings.resultsPath = arguments[++i];
         else if (arguments[i] == QLatin1String("--pairs"))
@@ -297,8 +301,8 @@ int main(int argc, char *argv[])
     Load run = wholeRun;
     run.finish();
     const QString generated
-        = QStringLiteral("Machine: %1. Release build. Load average (1 minute) over the whole run: "
-                         "%2.\n\n"
+        = QStringLiteral("Command: `%5`. Machine: %1. Release build. Load average (1 minute) "
+                         "over the whole run: %2.\n\n"
                          "Each figure's command and its floor ran in turn, A B A B, in the same "
                          "run: start-up as rounds of editor, text floor, bare window and Tiled "
                          "(%3 rounds after 2 not counted, on each platform), reading and the "
@@ -311,6 +315,7 @@ int main(int argc, char *argv[])
               .arg(machineDescription(), run.text())
               .arg(settings.pairs)
               .arg(settings.renderPairs)
+              .arg(settings.command)
         + markdownTable(figures) + QLatin1Char('\n');
     if (!writeResults(settings.resultsPath, generated)) {
         std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
