@@ -4,7 +4,8 @@
 
 source scripts/packages.sh
 
-# Building and running the editor: the tool chain, Qt, and the fonts of its windows.
+# Building and running the editor: the tool chain, Qt, zlib (the configure step finds it for
+# vorrin-level, which unpacks Tiled's compressed maps) and the fonts of the editor's windows.
 editor_packages=(
     cmake
     make
@@ -13,12 +14,14 @@ editor_packages=(
     qt6-base-dev
     qt6-base-dev-tools
     libgl-dev
+    zlib1g-dev
     fonts-dejavu-core
     fonts-wine
 )
 
 # The tests besides: they check the desktop entry, the AppStream file and the Debian package
-# (scdoc builds the man pages the package holds, lintian checks the package).
+# (scdoc builds the man pages the package holds, lintian checks the package), import
+# zstd-compressed maps, and check vorrin-level's maps with Tiled's own tools.
 test_packages=(
     desktop-file-utils
     appstream
@@ -26,6 +29,8 @@ test_packages=(
     file
     scdoc
     lintian
+    libzstd-dev
+    tiled
 )
 
 build_dir=${BUILD_DIR:-build}

@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <sys/stat.h>
+
 namespace vorrin {
 
 static constexpr char16_t firstCarriedByte = 0xDC80;
@@ -114,6 +116,14 @@ QString shown(const QString &text)
             line += text[i];
     }
     return line;
+}
+
+std::optional<FileIdentity> identityOf(const QString &name)
+{
+    struct stat info;
+    if (::stat(fileNameOf(name).bytes.constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 } // namespace vorrin

@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
+#include <sys/types.h>
+
 namespace vorrin {
 
 // The arguments after the program's name.
@@ -16,6 +21,11 @@ QStringList argumentsOf(int argc, char *argv[]);
 
 // The bytes an argument was given as.
 NativePath fileNameOf(const QString &argument);
+
+// The file a name stands for, through links and other names of it alike; nullopt when the
+// name stands for none.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::optional<FileIdentity> identityOf(const QString &name);
 
 // Text fit for one line of a terminal: control characters and carried bytes written as escapes
 // (\n, \t, \r, \xNN), so a name cannot start a line of its own or move the cursor.

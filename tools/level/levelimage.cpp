@@ -3,6 +3,8 @@
 #include "levelgrid.h"
 #include "levelpainter.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,6 +37,19 @@ QImage levelImage(const LevelGrid &grid, int scale)
     paintCells(painter, grid, image.rect());
     painter.end();
     return scale == 1 ? image : enlarge(image, scale);
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Qt spreads 0-100 over zlib's levels 0-9: 15 is level 1, the fastest that still
+    // compresses. Writing at the default level took three times as long for files a third smaller.
+    writer.setCompression(15);
+    writer.write(image);
+    return bytes;
 }
 
 } // namespace vorrin

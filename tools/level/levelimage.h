@@ -2,6 +2,7 @@
 // A level drawn as the editor's grid shows it: the black backdrop and every visible cell's
 // picture unscaled from the cell's top left, enlarged by whole pixels.
 
+#include <QByteArray>
 #include <QImage>
 
 namespace vorrin {
@@ -9,5 +10,8 @@ namespace vorrin {
 class LevelGrid;
 
 QImage levelImage(const LevelGrid &grid, int scale);
+
+// The picture as the bytes of a PNG file.
+QByteArray pngBytes(const QImage &image);
 
 } // namespace vorrin

@@ -1,7 +1,10 @@
-// vorrin-level: renders and checks level files; needs no display and no widgets.
+// vorrin-level: renders and checks level files, and carries them to Tiled maps and back;
+// needs no display and no widgets.
 
 #include "arguments.h"
 #include "check.h"
+#include "exportmap.h"
+#include "importmap.h"
 #include "levelfile.h"
 #include "options.h"
 #include "output.h"
@@ -22,6 +25,10 @@ static int run(const vorrin::Options &options)
         return vorrin::runRender(options);
     case vorrin::Options::Command::Check:
         return vorrin::runCheck(options);
+    case vorrin::Options::Command::Export:
+        return vorrin::runExport(options);
+    case vorrin::Options::Command::Import:
+        return vorrin::runImport(options);
     }
     return vorrin::exitTrouble;
 }

@@ -4,15 +4,20 @@ namespace vorrin {
 
 static const auto renderName = QStringLiteral("render");
 static const auto checkName = QStringLiteral("check");
+static const auto exportName = QStringLiteral("export");
+static const auto importName = QStringLiteral("import");
 
 QString helpText()
 {
     return QStringLiteral(
         "Usage: vorrin-level render LEVEL... -o OUT [--scale N]\n"
         "       vorrin-level check LEVEL...\n"
+        "       vorrin-level export LEVEL -o MAP.tmx|MAP.tmj\n"
+        "       vorrin-level import MAP.tmx|MAP.tmj -o LEVEL\n"
         "       vorrin-level --help | --version\n"
         "\n"
-        "Draws and checks level files of the Vorrin Tarvo level editor. Needs no display.\n"
+        "Draws and checks level files of the Vorrin Tarvo level editor, and carries them\n"
+        "to maps of the Tiled map editor and back. Needs no display.\n"
         "The manual page, man vorrin-level, says more.\n"
         "\n"
         "Commands:\n"
@@ -28,14 +33,26 @@ QString helpText()
         "           if not, why: the rows it fills, every line it passes over, every code\n"
         "           outside the nib table. Rows, columns and lines count from 1. Like the\n"
         "           editor, it reads no file over 1 MiB.\n"
+        "  export   Reads LEVEL as render does and writes it as a map for the Tiled map\n"
+        "           editor: TMX (XML) or TMJ (JSON) by MAP's ending; 20 by 15 tiles of\n"
+        "           32 pixels in one tile layer \"level\", and the nib tileset, whose\n"
+        "           picture goes beside MAP (castle.tmx gives castle-nibs.png). Each tile\n"
+        "           carries its nib's code in its property \"code\".\n"
+        "  import   Reads MAP as Tiled writes it (any tile layer format) and writes its\n"
+        "           layer \"level\" (or its only tile layer) as the level file LEVEL,\n"
+        "           each tile taken as the nib its \"code\" names.\n"
+        "           Round trip: vorrin-level export castle.txt -o castle.tmx, edit\n"
+        "           castle.tmx in Tiled, vorrin-level import castle.tmx -o castle.txt.\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this text\n"
         "  --version      show the program's version\n"
         "\n"
         "Exit status:\n"
-        "  0  every LEVEL fills all 15 rows with known codes (render: all pictures written)\n"
-        "  1  check: a LEVEL does not\n"
+        "  0  every LEVEL fills all 15 rows with known codes (render: all pictures written;\n"
+        "     export, import: the map or level written)\n"
+        "  1  check: a LEVEL does not; export, import: the level or map cannot be\n"
+        "     carried over (the reason is given, nothing is written)\n"
         "  2  a usage error, or a file that could not be read or written\n");
 }
 
@@ -75,12 +92,19 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         options.command = Options::Command::Render;
     else if (command == checkName)
         options.command = Options::Command::Check;
+    else if (command == exportName)
+        options.command = Options::Command::Export;
+    else if (command == importName)
+        options.command = Options::Command::Import;
     else if (isOption(command))
         return QStringLiteral("unknown option '%1'").arg(command);
     else
-        return QStringLiteral("unknown command '%1' (the commands are render and check)")
+        return QStringLiteral(
+                   "unknown command '%1' (the commands are render, check, export and import)")
             .arg(command);
     const bool render = options.command == Options::Command::Render;
+    const bool convert = options.command == Options::Command::Export
+        || options.command == Options::Command::Import;
 
     bool outputGiven = false;
     bool scaleGiven = false;
@@ -110,7 +134,7 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
         const bool isOutput = name == QStringLiteral("-o") || name == QStringLiteral("--output");
         const bool isScale = name == QStringLiteral("--scale");
-        if (!render || (!isOutput && !isScale))
+        if (!(render && (isOutput || isScale)) && !(convert && isOutput))
             return QStringLiteral("unknown option '%1' for %2").arg(argument, command);
         if (!joined) {
             if (i + 1 >= arguments.size())
@@ -136,10 +160,19 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
     }
 
+    if (options.levels.isEmpty() && options.command == Options::Command::Import)
+        return QStringLiteral("import needs MAP, the Tiled map to read");
     if (options.levels.isEmpty())
         return QStringLiteral("%1 needs at least one LEVEL file").arg(command);
     if (render && !outputGiven)
         return QStringLiteral("render needs -o OUT, the picture's file name or a folder");
+    if (convert && options.levels.size() > 1)
+        return QStringLiteral("%1 takes one file; '%2' is one too many")
+            .arg(command, options.levels[1]);
+    if (options.command == Options::Command::Export && !outputGiven)
+        return QStringLiteral("export needs -o MAP, the map's file name (.tmx or .tmj)");
+    if (options.command == Options::Command::Import && !outputGiven)
+        return QStringLiteral("import needs -o LEVEL, the level file's name");
     return options;
 }
 

@@ -12,11 +12,11 @@ namespace vorrin {
 inline constexpr int maximumScale = 16;
 
 struct Options {
-    enum class Command { Help, Version, Render, Check };
+    enum class Command { Help, Version, Render, Check, Export, Import };
 
     Command command = Command::Help;
     QStringList levels;
-    QString output; // render: the picture's file name, or a folder
+    QString output; // render: picture file or folder; export: the map; import: the level
     int scale = 1;
 };
 

@@ -12,6 +12,7 @@ inline const QString programName = QStringLiteral("vorrin-level");
 // Exit statuses, documented in the help text.
 inline constexpr int exitSuccess = 0;
 inline constexpr int exitNotWhole = 1;
+inline constexpr int exitRefused = 1; // export, import: the level or map cannot be carried over
 inline constexpr int exitTrouble = 2; // a usage error, or a file that could not be read or written
 
 // One line of results on stdout.

@@ -8,12 +8,7 @@
 #include "options.h"
 #include "output.h"
 
-#include <QBuffer>
 #include <QHash>
-#include <QImageWriter>
-
-#include <optional>
-#include <utility>
 
 #include <sys/stat.h>
 
@@ -62,30 +57,6 @@ static QStringList targetsOf(const Options &options, QString &error)
     return targets;
 }
 
-// The file a name stands for, through links and other names of it alike.
-using FileIdentity = std::pair<dev_t, ino_t>;
-
-static std::optional<FileIdentity> identityOf(const QString &name)
-{
-    struct stat info;
-    if (::stat(fileNameOf(name).bytes.constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
-}
-
-static QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Qt spreads 0-100 over zlib's levels 0-9: 15 is level 1, the fastest that still
-    // compresses. Writing at the default level took three times as long for files a third smaller.
-    writer.setCompression(15);
-    writer.write(image);
-    return bytes;
-}
-
 int runRender(const Options &options)
 {
     QString error;
@@ -119,7 +90,7 @@ int runRender(const Options &options)
         }
         // Written through the level file writer: a failed write leaves no half picture.
         if (const auto failure
-            = WriteLevelFile(fileNameOf(targets[i]), pngOf(levelImage(grid, options.scale)))) {
+            = WriteLevelFile(fileNameOf(targets[i]), pngBytes(levelImage(grid, options.scale)))) {
             printError(targets[i] + QStringLiteral(": ") + failure->text());
             status = exitTrouble;
         }

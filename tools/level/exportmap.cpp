@@ -1,0 +1,73 @@
+#include "exportmap.h"
+
+#include "arguments.h"
+#include "exportedmap.h"
+#include "levelfile.h"
+#include "levelimage.h"
+#include "leveltext.h"
+#include "mapfile.h"
+#include "options.h"
+#include "output.h"
+#include "tiledmap.h"
+
+namespace vorrin {
+
+// A code the map format cannot carry, or the import would refuse, breaks the round trip.
+static std::optional<QString> codeFault(const ExportedMap &map, MapFormat format)
+{
+    for (const ExportTile &tile : map.tiles) {
+        const uchar byte = uchar(tile.code);
+        QString reason;
+        if (!codeByte(codeText(tile.code), reason))
+            return QStringLiteral("a cell holds the code %1, which %2")
+                .arg(shownCode(codeText(tile.code)), reason);
+        // XML 1.0 has no way to write these control characters, not even escaped.
+        if (format == MapFormat::Tmx && byte < 0x20 && byte != '\t')
+            return QStringLiteral("a cell holds the code %1, a control character that a TMX map "
+                                  "cannot hold; export to a .tmj map")
+                .arg(shownCode(codeText(tile.code)));
+    }
+    return std::nullopt;
+}
+
+int runExport(const Options &options)
+{
+    const QString &level = options.levels.first();
+    const auto format = mapFormatOf(options.output);
+    if (!format)
+        return usageError(QStringLiteral("-o '%1': a map's name ends in .tmx (XML) or .tmj (JSON)")
+                              .arg(options.output));
+    // Named after the map, beside it; built from the name as given, so it keeps its bytes.
+    const QString imagePath = options.output.left(options.output.lastIndexOf(QLatin1Char('.')))
+        + QStringLiteral("-nibs.png");
+    const QString imageName = imagePath.mid(folderOf(imagePath).size());
+    const auto levelFile = identityOf(level);
+    for (const QString &target : {options.output, imagePath}) {
+        if (levelFile && identityOf(target) == levelFile)
+            return usageError(QStringLiteral("'%1' would be written over the level").arg(target));
+    }
+
+    LevelGrid grid;
+    grid.ResetLevel();
+    if (const auto failure = ReadLevel(fileNameOf(level), grid)) {
+        printError(level + QStringLiteral(": ") + failure->text());
+        return exitTrouble;
+    }
+    const ExportedMap map = exportedMap(grid, imageName);
+    if (const auto fault = codeFault(map, *format)) {
+        printError(level + QStringLiteral(": refused: ") + *fault);
+        return exitRefused;
+    }
+    // The picture first: a map is never left naming a picture that is not there.
+    for (const auto &[path, bytes] :
+         {std::pair{imagePath, pngBytes(tilesetImage(map))},
+          std::pair{options.output, *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)}}) {
+        if (const auto failure = WriteLevelFile(fileNameOf(path), bytes)) {
+            printError(path + QStringLiteral(": ") + failure->text());
+            return exitTrouble;
+        }
+    }
+    return exitSuccess;
+}
+
+} // namespace vorrin

@@ -1,0 +1,138 @@
+// A tile layer's data in each form Tiled writes: tile by tile, CSV, and base64, plain or
+// compressed with zlib, gzip or zstd. Nothing is ever unpacked past a level's size.
+
+#include "levelgrid.h"
+#include "mapreading.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+#ifdef VORRIN_HAVE_ZSTD
+#include <zstd.h>
+#endif
+
+namespace vorrin {
+
+// Room for one byte more than a level's tiles: a layer that fills it is too large.
+static constexpr qsizetype unpackLimit = cellCount * sizeof(quint32) + 1;
+
+static QString tooLarge()
+{
+    return QStringLiteral("the layer holds more than the %1 cells of a level").arg(cellCount);
+}
+
+static std::variant<QByteArray, QString> inflated(const QByteArray &packed, bool gzip)
+{
+    QByteArray bytes(unpackLimit, Qt::Uninitialized);
+    z_stream stream{};
+    // 15 is zlib's largest window; 16 more reads a gzip header in place of zlib's.
+    if (inflateInit2(&stream, gzip ? 16 + 15 : 15) != Z_OK)
+        return QStringLiteral("zlib could not start");
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    stream.next_out = reinterpret_cast<Bytef *>(bytes.data());
+    stream.avail_out = uInt(bytes.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const qsizetype size = bytes.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (size == unpackLimit)
+        return tooLarge();
+    if (result != Z_STREAM_END)
+        return QStringLiteral("the layer's %1 data is damaged or cut short")
+            .arg(gzip ? QStringLiteral("gzip") : QStringLiteral("zlib"));
+    bytes.truncate(size);
+    return bytes;
+}
+
+static std::variant<QByteArray, QString> zstdUnpacked(const QByteArray &packed)
+{
+#ifdef VORRIN_HAVE_ZSTD
+    QByteArray bytes(unpackLimit, Qt::Uninitialized);
+    ZSTD_DStream *stream = ZSTD_createDStream();
+    ZSTD_inBuffer in{packed.constData(), size_t(packed.size()), 0};
+    ZSTD_outBuffer out{bytes.data(), size_t(bytes.size()), 0};
+    size_t result = 0;
+    // A result of 0 is a finished frame; the loop ends on that, a fault, no progress or a full
+    // buffer.
+    do {
+        const size_t before = in.pos + out.pos;
+        result = ZSTD_decompressStream(stream, &out, &in);
+        if (ZSTD_isError(result) || in.pos + out.pos == before)
+            break;
+    } while (result != 0 && out.pos < out.size);
+    ZSTD_freeDStream(stream);
+    if (qsizetype(out.pos) == unpackLimit)
+        return tooLarge();
+    if (result != 0)
+        return QStringLiteral("the layer's zstd data is damaged or cut short");
+    bytes.truncate(qsizetype(out.pos));
+    return bytes;
+#else
+    Q_UNUSED(packed);
+    return QStringLiteral("this vorrin-level was built without zstd (libzstd-dev); save the map "
+                          "with another tile layer format, such as CSV or base64 (zlib)");
+#endif
+}
+
+static std::variant<QList<quint32>, QString> csvTiles(const QByteArray &text)
+{
+    QList<quint32> tiles;
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return tiles;
+    for (const QByteArray &field : trimmed.split(',')) {
+        bool ok = false;
+        const QByteArray number = field.trimmed();
+        tiles.append(number.toUInt(&ok));
+        if (!ok)
+            return QStringLiteral("the layer's CSV holds \"%1\", not a tile number")
+                .arg(QString::fromLatin1(number.left(20)));
+        if (tiles.size() > cellCount)
+            return tooLarge();
+    }
+    return tiles;
+}
+
+static std::variant<QList<quint32>, QString> base64Tiles(const LayerData &data)
+{
+    QByteArray text = data.text;
+    text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QStringLiteral("the layer's base64 data is damaged");
+    std::variant<QByteArray, QString> bytes = *decoded;
+    if (data.compression == u"zlib" || data.compression == u"gzip")
+        bytes = inflated(*decoded, data.compression == u"gzip");
+    else if (data.compression == u"zstd")
+        bytes = zstdUnpacked(*decoded);
+    else if (!data.compression.isEmpty())
+        return QStringLiteral(
+                   "the layer's compression \"%1\" is none that Tiled writes (zlib, gzip, zstd)")
+            .arg(data.compression);
+    if (const auto *fault = std::get_if<QString>(&bytes))
+        return *fault;
+    const QByteArray &raw = std::get<QByteArray>(bytes);
+    if (raw.size() >= unpackLimit)
+        return tooLarge();
+    if (raw.size() % sizeof(quint32) != 0)
+        return QStringLiteral("the layer's data is %1 bytes, not whole tile numbers of 4 bytes")
+            .arg(raw.size());
+    QList<quint32> tiles;
+    for (qsizetype at = 0; at < raw.size(); at += sizeof(quint32))
+        tiles.append(qFromLittleEndian<quint32>(raw.constData() + at));
+    return tiles;
+}
+
+std::variant<QList<quint32>, QString> layerTiles(const LayerData &data)
+{
+    if (data.encoding.isEmpty())
+        return data.tiles;
+    if (data.encoding == u"csv")
+        return csvTiles(data.text);
+    if (data.encoding == u"base64")
+        return base64Tiles(data);
+    return QStringLiteral("the layer's encoding \"%1\" is none that Tiled writes (csv, base64)")
+        .arg(data.encoding);
+}
+
+} // namespace vorrin

@@ -1,0 +1,28 @@
+#include "mapfile.h"
+
+#include "arguments.h"
+#include "plainfile.h"
+
+namespace vorrin {
+
+std::optional<Failure> readMapFile(const QString &name, QByteArray &bytes)
+{
+    bytes.clear();
+    return readPlainFile(fileNameOf(name), [&](const char *chunk, qsizetype size) {
+        bytes.append(chunk, size);
+        return true;
+    });
+}
+
+bool looksLikeXml(const QByteArray &bytes)
+{
+    // A UTF-8 byte-order mark may come first.
+    return bytes.trimmed().startsWith('<') || bytes.startsWith("\xEF\xBB\xBF<");
+}
+
+QString folderOf(const QString &name)
+{
+    return name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace vorrin

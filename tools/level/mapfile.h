@@ -1,0 +1,23 @@
+#pragma once
+// Reading a map or tileset file whole, through the level reader's plain-file read: a level's
+// map is a few kilobytes, and a file over that read's limit (1 MiB) is refused.
+
+#include "failure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vorrin {
+
+// The name as the command line gives it, or built from one: it keeps bytes that are not UTF-8.
+std::optional<Failure> readMapFile(const QString &name, QByteArray &bytes);
+
+// The folder part of a name, with its slash ("maps/" for "maps/castle.tmx"), or empty.
+QString folderOf(const QString &name);
+
+// Whether the text is XML (TMX, TSX) rather than JSON: by its first character.
+bool looksLikeXml(const QByteArray &bytes);
+
+} // namespace vorrin

@@ -1,0 +1,121 @@
+// Reads TMJ maps and TSJ tilesets, Tiled's JSON formats.
+
+#include "mapreading.h"
+#include "tiledmap.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vorrin {
+
+static std::variant<MapTileset, QString> tilesetOf(const QJsonObject &object)
+{
+    MapTileset tileset;
+    tileset.name = object.value(u"name").toString();
+    tileset.firstGid = quint32(object.value(u"firstgid").toInteger());
+    tileset.source = object.value(u"source").toString();
+    for (const QJsonValue tile : object.value(u"tiles").toArray()) {
+        const qint64 id = tile[u"id"].toInteger();
+        for (const QJsonValue property : tile[u"properties"].toArray()) {
+            if (property[u"name"] != codeProperty)
+                continue;
+            if (!property[u"value"].isString())
+                return QStringLiteral("tileset \"%1\", tile %2: its code property is not a string")
+                    .arg(tileset.name)
+                    .arg(id);
+            tileset.codes.insert(quint32(id), property[u"value"].toString());
+        }
+    }
+    return tileset;
+}
+
+static std::variant<LayerData, QString> dataOf(const QJsonObject &layer)
+{
+    LayerData data;
+    data.encoding = layer.value(u"encoding").toString();
+    data.compression = layer.value(u"compression").toString();
+    data.chunked = layer.contains(u"chunks");
+    const QJsonValue value = layer.value(u"data");
+    if (value.isString()) {
+        data.text = value.toString().toLatin1();
+        return data;
+    }
+    for (const QJsonValue tile : value.toArray()) {
+        const double number = tile.toDouble(-1);
+        if (number < 0 || number > 0xFFFFFFFFu || number != qint64(number))
+            return QStringLiteral("layer \"%1\": %2 is not a tile number")
+                .arg(layer.value(u"name").toString(),
+                     QString::fromUtf8(
+                         QJsonDocument(QJsonArray{tile}).toJson(QJsonDocument::Compact)));
+        data.tiles.append(quint32(number));
+    }
+    data.encoding.clear(); // "csv" in JSON means the array of numbers just read
+    return data;
+}
+
+static std::optional<QString> readLayers(const QJsonArray &layers, TiledMap &map)
+{
+    for (const QJsonValue value : layers) {
+        const QJsonObject layer = value.toObject();
+        const QString type = layer.value(u"type").toString();
+        if (type == u"group") {
+            if (auto fault = readLayers(layer.value(u"layers").toArray(), map))
+                return fault;
+        } else if (type == u"tilelayer") {
+            auto data = dataOf(layer);
+            if (const auto *fault = std::get_if<QString>(&data))
+                return *fault;
+            map.tileLayers.append({layer.value(u"name").toString(), layer.value(u"width").toInt(),
+                                   layer.value(u"height").toInt(), std::get<LayerData>(data)});
+        }
+    }
+    return std::nullopt;
+}
+
+static std::variant<QJsonObject, QString> objectOf(const QByteArray &bytes, const QString &what)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("not a TMJ %1: at byte %2: %3")
+            .arg(what)
+            .arg(error.offset)
+            .arg(error.errorString());
+    if (!document.isObject())
+        return QStringLiteral("not a TMJ %1: it is not a JSON object").arg(what);
+    return document.object();
+}
+
+std::variant<TiledMap, QString> readTmj(const QByteArray &bytes)
+{
+    auto parsed = objectOf(bytes, QStringLiteral("map"));
+    if (const auto *fault = std::get_if<QString>(&parsed))
+        return *fault;
+    const QJsonObject &root = std::get<QJsonObject>(parsed);
+    TiledMap map;
+    map.width = root.value(u"width").toInt();
+    map.height = root.value(u"height").toInt();
+    map.tileWidth = root.value(u"tilewidth").toInt();
+    map.tileHeight = root.value(u"tileheight").toInt();
+    map.infinite = root.value(u"infinite").toBool();
+    for (const QJsonValue value : root.value(u"tilesets").toArray()) {
+        auto tileset = tilesetOf(value.toObject());
+        if (const auto *fault = std::get_if<QString>(&tileset))
+            return *fault;
+        map.tilesets.append(std::get<MapTileset>(tileset));
+    }
+    if (auto fault = readLayers(root.value(u"layers").toArray(), map))
+        return *fault;
+    return map;
+}
+
+std::variant<MapTileset, QString> readTsj(const QByteArray &bytes)
+{
+    auto parsed = objectOf(bytes, QStringLiteral("tileset"));
+    if (const auto *fault = std::get_if<QString>(&parsed))
+        return *fault;
+    return tilesetOf(std::get<QJsonObject>(parsed));
+}
+
+} // namespace vorrin

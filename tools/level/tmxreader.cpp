@@ -1,0 +1,162 @@
+// Reads TMX maps and TSX tilesets as Tiled writes them, with QXmlStreamReader. A fault found
+// on the way is raised as a stream error, so that it carries the line it was found on.
+
+#include "mapreading.h"
+#include "tiledmap.h"
+
+#include <QXmlStreamReader>
+
+namespace vorrin {
+
+static int intAttribute(const QXmlStreamReader &xml, QLatin1String name)
+{
+    return xml.attributes().value(name).toInt();
+}
+
+static void readTileCode(QXmlStreamReader &xml, MapTileset &tileset)
+{
+    const quint32 id = xml.attributes().value(QLatin1String("id")).toUInt();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"properties") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        while (xml.readNextStartElement()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() != u"property"
+                || attributes.value(QLatin1String("name")) != codeProperty) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QStringView type = attributes.value(QLatin1String("type"));
+            if (!type.isEmpty() && type != u"string") {
+                xml.raiseError(
+                    QStringLiteral("tileset \"%1\", tile %2: its code property is not a string")
+                        .arg(tileset.name)
+                        .arg(id));
+                return;
+            }
+            // Tiled writes a value with a line break inside as the element's text.
+            tileset.codes.insert(id,
+                                 attributes.hasAttribute(QLatin1String("value"))
+                                     ? attributes.value(QLatin1String("value")).toString()
+                                     : xml.readElementText(QXmlStreamReader::SkipChildElements));
+            if (xml.isStartElement())
+                xml.skipCurrentElement();
+        }
+    }
+}
+
+static MapTileset readTileset(QXmlStreamReader &xml)
+{
+    MapTileset tileset;
+    tileset.name = xml.attributes().value(QLatin1String("name")).toString();
+    tileset.firstGid = xml.attributes().value(QLatin1String("firstgid")).toUInt();
+    tileset.source = xml.attributes().value(QLatin1String("source")).toString();
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"tile")
+            readTileCode(xml, tileset);
+        else
+            xml.skipCurrentElement();
+    }
+    return tileset;
+}
+
+static LayerData readData(QXmlStreamReader &xml)
+{
+    LayerData data;
+    data.encoding = xml.attributes().value(QLatin1String("encoding")).toString();
+    data.compression = xml.attributes().value(QLatin1String("compression")).toString();
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token == QXmlStreamReader::Characters) {
+            data.text += xml.text().toLatin1();
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"chunk") {
+                data.chunked = true;
+            } else if (xml.name() == u"tile") {
+                bool ok = true;
+                const QStringView gid = xml.attributes().value(QLatin1String("gid"));
+                data.tiles.append(gid.isEmpty() ? 0 : gid.toUInt(&ok));
+                if (!ok)
+                    xml.raiseError(
+                        QStringLiteral("tile number \"%1\" is not a whole number of 32 bits")
+                            .arg(gid));
+            }
+            xml.skipCurrentElement();
+        }
+    }
+    return data;
+}
+
+static void readLayers(QXmlStreamReader &xml, TiledMap &map)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"tileset") {
+            map.tilesets.append(readTileset(xml));
+        } else if (xml.name() == u"group") {
+            readLayers(xml, map);
+        } else if (xml.name() == u"layer") {
+            MapLayer layer;
+            layer.name = xml.attributes().value(QLatin1String("name")).toString();
+            layer.width = intAttribute(xml, QLatin1String("width"));
+            layer.height = intAttribute(xml, QLatin1String("height"));
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"data")
+                    layer.data = readData(xml);
+                else
+                    xml.skipCurrentElement();
+            }
+            map.tileLayers.append(layer);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+}
+
+static QString xmlFault(const QXmlStreamReader &xml, const QString &what)
+{
+    // Our own findings are about a well-formed file; the parser's mean it is no TMX at all.
+    const QString line = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return xml.error() == QXmlStreamReader::CustomError
+        ? line
+        : QStringLiteral("not a TMX %1: ").arg(what) + line;
+}
+
+std::variant<TiledMap, QString> readTmx(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    if (!xml.readNextStartElement() || xml.name() != u"map") {
+        if (!xml.hasError())
+            return QStringLiteral("not a TMX map: it does not start with a <map> element");
+        return xmlFault(xml, QStringLiteral("map"));
+    }
+    TiledMap map;
+    map.width = intAttribute(xml, QLatin1String("width"));
+    map.height = intAttribute(xml, QLatin1String("height"));
+    map.tileWidth = intAttribute(xml, QLatin1String("tilewidth"));
+    map.tileHeight = intAttribute(xml, QLatin1String("tileheight"));
+    map.infinite = intAttribute(xml, QLatin1String("infinite")) != 0;
+    readLayers(xml, map);
+    if (xml.hasError())
+        return xmlFault(xml, QStringLiteral("map"));
+    return map;
+}
+
+std::variant<MapTileset, QString> readTsx(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    if (!xml.readNextStartElement() || xml.name() != u"tileset") {
+        if (!xml.hasError())
+            return QStringLiteral("not a TMX tileset: it does not start with a <tileset> element");
+        return xmlFault(xml, QStringLiteral("tileset"));
+    }
+    const MapTileset tileset = readTileset(xml);
+    if (xml.hasError())
+        return xmlFault(xml, QStringLiteral("tileset"));
+    return tileset;
+}
+
+} // namespace vorrin
