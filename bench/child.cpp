@@ -4,8 +4,8 @@
 //   --reencode FROM TO    every PNG in FROM decoded, then written to TO by Qt's PNG writer with
 //                         its default settings; prints the seconds spent writing, decoding left out
 
-#include "levelgrid.h"
-#include "leveltext.h"
+#include "files/leveltext.h"
+#include "model/levelgrid.h"
 #include "plainread.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "junk.h"
 
-#include "nibtable.h"
+#include "model/nibtable.h"
 
 #include <QFile>
 

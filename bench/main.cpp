@@ -11,10 +11,10 @@
 #include "report.h"
 #include "startup.h"
 
-#include "form1.h"
-#include "levelgrid.h"
-#include "leveltext.h"
-#include "qtdesktop.h"
+#include "editor/form1.h"
+#include "editor/qtdesktop.h"
+#include "files/leveltext.h"
+#include "model/levelgrid.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // the grid holds anything but the file's usable lines over the walled level, when LevelText
 // is not 330 bytes, or when reading LevelText back gives another grid.
 
-#include "levelgrid.h"
-#include "leveltext.h"
+#include "files/leveltext.h"
+#include "model/levelgrid.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 // Shared set-up for the editor window's tests: a private settings store and files.
 
-#include "form1.h"
+#include "chooser/module1.h"
+#include "editor/form1.h"
 #include "levelrows.h"
-#include "module1.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 // A level as a list of its 15 rows of text, for building fixture files and reading grids back.
 
-#include "levelgrid.h"
-#include "leveltext.h"
+#include "files/leveltext.h"
+#include "model/levelgrid.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 // Message boxes for tests: questions answered from a script, every box recorded, no window
 // shown. `Seam` is the interface played: the chooser's MessageBoxes or the editor's Desktop.
 
-#include "messageboxes.h"
+#include "chooser/messageboxes.h"
 
 #include <QList>
 

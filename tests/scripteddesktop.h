@@ -2,8 +2,8 @@
 // A desktop for tests: answers questions from a script, plays the chooser's part with
 // scripted paths, records every box and game start, and never shows a window.
 
-#include "desktop.h"
-#include "module1.h"
+#include "chooser/module1.h"
+#include "editor/desktop.h"
 #include "scriptedboxes.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 // The built-in pictures: sizes, formats, and the colours the nibs are known by.
 
-#include "levelgrid.h"
-#include "nibart.h"
-#include "nibtable.h"
+#include "model/levelgrid.h"
+#include "model/nibart.h"
+#include "model/nibtable.h"
 
 #include <QSet>
 #include <QTest>

@@ -5,13 +5,13 @@
 // Loading a folder or a missing file, and saving into a missing folder, onto a folder or
 // onto a read-only file, are proven through the editor in tst_commands.
 
-#include "cellgrid.h"
+#include "editor/cellgrid.h"
+#include "editor/picturebox.h"
 #include "editorfixture.h"
+#include "files/levelfile.h"
 #include "inchild.h"
-#include "levelfile.h"
+#include "model/nibtable.h"
 #include "nativefile.h"
-#include "nibtable.h"
-#include "picturebox.h"
 #include "scripteddesktop.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // The file chooser: what OK, Cancel and closing return, the caption's LOAD test, the file
 // click path, Default Path, unreadable folders and the remembered path.
 
-#include "choosablefile.h"
-#include "filelist.h"
-#include "folderlist.h"
-#include "frmfilename.h"
-#include "module1.h"
+#include "chooser/choosablefile.h"
+#include "chooser/filelist.h"
+#include "chooser/folderlist.h"
+#include "chooser/frmfilename.h"
+#include "chooser/module1.h"
 #include "scriptedboxes.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The code word typed into the editor window, and the credits display it starts.
 
+#include "chooser/frmfilename.h"
 #include "editorfixture.h"
-#include "frmfilename.h"
 #include "scripteddesktop.h"
 
 #include <QLabel>

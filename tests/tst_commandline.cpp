@@ -2,7 +2,7 @@
 // program's arguments exactly as given, Qt's own options included), and the file size signal
 // that must not end it during a save.
 
-#include "argumenttext.h"
+#include "editor/argumenttext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Save, Load and Test Level, driven through a scripted desktop against real files.
 
-#include "cellgrid.h"
+#include "editor/cellgrid.h"
+#include "editor/picturebox.h"
 #include "editorfixture.h"
-#include "gamestart.h"
+#include "files/gamestart.h"
 #include "inchild.h"
-#include "nibtable.h"
-#include "picturebox.h"
+#include "model/nibtable.h"
 #include "scripteddesktop.h"
 
 #include <QDeadlineTimer>

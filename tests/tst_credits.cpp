@@ -1,9 +1,9 @@
 // The credits display on its own: the figure, the random walls and one tick's picture.
 
-#include "creditcells.h"
-#include "credits.h"
-#include "levelgrid.h"
-#include "nibtable.h"
+#include "credits/creditcells.h"
+#include "credits/credits.h"
+#include "model/levelgrid.h"
+#include "model/nibtable.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Fill Blanks and Undo Fill: their questions, the record, and the Undo Fill button.
 
-#include "cellgrid.h"
+#include "editor/cellgrid.h"
+#include "editor/picturebox.h"
 #include "editorfixture.h"
-#include "nibtable.h"
-#include "picturebox.h"
+#include "model/nibtable.h"
 #include "scripteddesktop.h"
 
 #include <QPushButton>

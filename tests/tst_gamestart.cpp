@@ -2,7 +2,7 @@
 // Windows program run through wine with the level's Windows path, the level path as exactly
 // one argument, every failure reported, and a game that starts with nothing of the editor's.
 
-#include "gamestart.h"
+#include "files/gamestart.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,8 +3,8 @@
 // ACL as they should be, with nothing left behind. Other users are played by a child that
 // drops to nobody, a full disk by a small tmpfs, each where this machine allows it.
 
+#include "files/levelfile.h"
 #include "inchild.h"
-#include "levelfile.h"
 #include "nativefile.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The grid's one writing operation and the empty walled level.
 
-#include "levelgrid.h"
-#include "nibtable.h"
+#include "model/levelgrid.h"
+#include "model/nibtable.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 
 #include "levelprogram.h"
 #include "levelrows.h"
-#include "nibart.h"
-#include "nibtable.h"
+#include "model/nibart.h"
+#include "model/nibtable.h"
 #include "runprogram.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "editorfixture.h"
 #include "levelprogram.h"
-#include "nibart.h"
-#include "nibtable.h"
+#include "model/nibart.h"
+#include "model/nibtable.h"
 #include "scripteddesktop.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // The level text: what LevelText writes and what ReadLevel takes from a file.
 
+#include "files/levellines.h"
+#include "files/leveltext.h"
+#include "files/plainfile.h"
 #include "inchild.h"
-#include "levelgrid.h"
-#include "levellines.h"
 #include "levelrows.h"
-#include "leveltext.h"
+#include "model/levelgrid.h"
 #include "nativefile.h"
-#include "plainfile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

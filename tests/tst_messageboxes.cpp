@@ -1,11 +1,11 @@
 // The real message boxes behind the editor's questions and messages: titles, icons,
 // default buttons, what Enter and Escape answer, and paths shown as the characters they hold.
 
+#include "chooser/filelist.h"
+#include "chooser/folderlist.h"
+#include "chooser/frmfilename.h"
+#include "editor/qtdesktop.h"
 #include "editorfixture.h"
-#include "filelist.h"
-#include "folderlist.h"
-#include "frmfilename.h"
-#include "qtdesktop.h"
 #include "showntext.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 // Choosing a nib in the palette and painting cells with the mouse.
 
-#include "cellgrid.h"
+#include "editor/cellgrid.h"
+#include "editor/picturebox.h"
 #include "editorfixture.h"
-#include "nibart.h"
-#include "nibtable.h"
-#include "picturebox.h"
+#include "model/nibart.h"
+#include "model/nibtable.h"
 #include "scripteddesktop.h"
 
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // The editor window: its layout, the window-load sequence with the command line, Clear and
 // the exit question.
 
+#include "editor/cellgrid.h"
+#include "editor/picturebox.h"
 #include "editorfixture.h"
-#include "cellgrid.h"
-#include "nibtable.h"
-#include "picturebox.h"
+#include "model/nibtable.h"
 #include "scripteddesktop.h"
 #include "showntext.h"
 

@@ -1,10 +1,10 @@
 // Vorrin Tarvo: the level editor's entry point.
 
-#include "argumenttext.h"
-#include "fonts.h"
-#include "form1.h"
-#include "levelfile.h"
-#include "qtdesktop.h"
+#include "editor/argumenttext.h"
+#include "editor/fonts.h"
+#include "editor/form1.h"
+#include "editor/qtdesktop.h"
+#include "files/levelfile.h"
 
 #include <QApplication>
 

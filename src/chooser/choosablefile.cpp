@@ -1,4 +1,4 @@
-#include "choosablefile.h"
+#include "chooser/choosablefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the file chooser's controls stand, in twips, measured in the client area.
 
-#include "twips.h"
+#include "model/twips.h"
 
 namespace vorrin::chooserLayout {
 

@@ -1,4 +1,4 @@
-#include "filelist.h"
+#include "chooser/filelist.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "folderlist.h"
+#include "chooser/folderlist.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
-#include "frmfilename.h"
+#include "chooser/frmfilename.h"
 
-#include "choosablefile.h"
-#include "chooserlayout.h"
-#include "filelist.h"
-#include "folderlist.h"
-#include "messageboxes.h"
-#include "module1.h"
-#include "nibart.h"
-#include "volumes.h"
+#include "chooser/choosablefile.h"
+#include "chooser/chooserlayout.h"
+#include "chooser/filelist.h"
+#include "chooser/folderlist.h"
+#include "chooser/messageboxes.h"
+#include "chooser/module1.h"
+#include "chooser/volumes.h"
+#include "model/nibart.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "messageboxes.h"
+#include "chooser/messageboxes.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "module1.h"
+#include "chooser/module1.h"
 
 #include <memory>
 

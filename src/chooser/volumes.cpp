@@ -1,4 +1,4 @@
-#include "volumes.h"
+#include "chooser/volumes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The figure that the hidden credits display draws: 83 interior cells.
 
-#include "levelgrid.h"
+#include "model/levelgrid.h"
 
 #include <array>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "credits.h"
+#include "credits/credits.h"
 
-#include "creditcells.h"
-#include "levelgrid.h"
-#include "nibtable.h"
+#include "credits/creditcells.h"
+#include "model/levelgrid.h"
+#include "model/nibtable.h"
 
 #include <iterator>
 

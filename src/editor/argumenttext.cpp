@@ -1,4 +1,4 @@
-#include "argumenttext.h"
+#include "editor/argumenttext.h"
 
 #include <QFile>
 #include <QStringList>

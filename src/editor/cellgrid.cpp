@@ -1,8 +1,8 @@
-#include "cellgrid.h"
+#include "editor/cellgrid.h"
 
-#include "levelgrid.h"
-#include "levelpainter.h"
-#include "nibart.h"
+#include "model/levelgrid.h"
+#include "model/levelpainter.h"
+#include "model/nibart.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -2,8 +2,8 @@
 // What the editor's commands ask of the desktop: questions, message boxes, the file chooser
 // and starting the game. Form1 goes through this so that tests can answer and record.
 
-#include "failure.h"
-#include "messageboxes.h"
+#include "chooser/messageboxes.h"
+#include "files/failure.h"
 
 #include <QString>
 

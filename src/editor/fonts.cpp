@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "editor/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

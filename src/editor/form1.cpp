@@ -1,14 +1,14 @@
-#include "form1.h"
+#include "editor/form1.h"
 
-#include "cellgrid.h"
-#include "desktop.h"
-#include "layout.h"
-#include "leveltext.h"
-#include "module1.h"
-#include "nibart.h"
-#include "nibtable.h"
-#include "picturebox.h"
-#include "shape.h"
+#include "chooser/module1.h"
+#include "editor/cellgrid.h"
+#include "editor/desktop.h"
+#include "editor/layout.h"
+#include "editor/picturebox.h"
+#include "editor/shape.h"
+#include "files/leveltext.h"
+#include "model/nibart.h"
+#include "model/nibtable.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #pragma once
 // The editor window: its controls, the editor state, and the handlers of every command.
 
-#include "credits.h"
-#include "failure.h"
-#include "levelgrid.h"
+#include "credits/credits.h"
+#include "files/failure.h"
+#include "model/levelgrid.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // The code word that starts the hidden credits display, and the display's ticks.
 
-#include "form1.h"
+#include "editor/form1.h"
 
 #include <QKeyEvent>
 #include <QLabel>

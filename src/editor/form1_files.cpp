@@ -1,12 +1,12 @@
 // Save, Load and Test Level: moving the level between the grid, level files and the game.
 
-#include "form1.h"
+#include "editor/form1.h"
 
-#include "desktop.h"
-#include "levelfile.h"
-#include "leveltext.h"
-#include "module1.h"
-#include "plainfile.h"
+#include "chooser/module1.h"
+#include "editor/desktop.h"
+#include "files/levelfile.h"
+#include "files/leveltext.h"
+#include "files/plainfile.h"
 
 #include <QPushButton>
 

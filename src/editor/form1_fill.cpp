@@ -1,9 +1,9 @@
 // Fill Blanks and its one-step undo.
 
-#include "form1.h"
+#include "editor/form1.h"
 
-#include "desktop.h"
-#include "nibtable.h"
+#include "editor/desktop.h"
+#include "model/nibtable.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
 // Choosing a nib from the palette and putting it down in the grid.
 
-#include "form1.h"
+#include "editor/form1.h"
 
-#include "nibtable.h"
-#include "picturebox.h"
+#include "editor/picturebox.h"
+#include "model/nibtable.h"
 
 namespace vorrin {
 

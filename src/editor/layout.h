@@ -1,8 +1,8 @@
 #pragma once
 // Where the editor window's controls stand, in twips, measured in the client area.
 
-#include "levelgrid.h"
-#include "twips.h"
+#include "model/levelgrid.h"
+#include "model/twips.h"
 
 namespace vorrin::layout {
 

@@ -1,4 +1,4 @@
-#include "picturebox.h"
+#include "editor/picturebox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

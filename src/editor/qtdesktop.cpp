@@ -1,7 +1,7 @@
-#include "qtdesktop.h"
+#include "editor/qtdesktop.h"
 
-#include "frmfilename.h"
-#include "gamestart.h"
+#include "chooser/frmfilename.h"
+#include "files/gamestart.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The real desktop: QMessageBox, the file chooser dialog and the game's process.
 
-#include "desktop.h"
+#include "editor/desktop.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shape.h"
+#include "editor/shape.h"
 
 #include <QPainter>
 

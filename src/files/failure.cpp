@@ -1,4 +1,4 @@
-#include "failure.h"
+#include "files/failure.h"
 
 #include <cstring>
 

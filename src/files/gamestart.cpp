@@ -1,4 +1,4 @@
-#include "gamestart.h"
+#include "files/gamestart.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Starting the game on a level file, without waiting for it. The search and the names are
 // shared; the start itself is the platform's own (gamestart_unix.cpp, gamestart_windows.cpp).
 
-#include "failure.h"
+#include "files/failure.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Starting the game on Linux and other Unix systems: a double fork, so the game is no child
 // of the editor's, with a pipe that carries back the error number of any step that fails.
 
-#include "gamestart.h"
+#include "files/gamestart.h"
 
 #include <QFile>
 #include <QFileInfo>

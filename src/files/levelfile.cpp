@@ -1,4 +1,4 @@
-#include "levelfile.h"
+#include "files/levelfile.h"
 
 #include <csignal>
 

@@ -5,8 +5,8 @@
 // the new text replaces the file in one step; everywhere else it is written in place, after
 // its full length has been reserved.
 
-#include "failure.h"
-#include "nativepath.h"
+#include "files/failure.h"
+#include "files/nativepath.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,9 +7,9 @@
 //   protections), its full length reserved first so a full disk or a size limit fails before
 //   any byte changes, then written, cut to length and flushed.
 
-#include "levelfile.h"
+#include "files/levelfile.h"
 
-#include "plainfile.h"
+#include "files/plainfile.h"
 
 #include <QFile>
 #include <QRandomGenerator>

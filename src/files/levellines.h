@@ -4,7 +4,7 @@
 // and a UTF-8 byte-order mark at the very start is skipped. Bytes may come in chunks of any
 // size; memory stays the same.
 
-#include "levelgrid.h"
+#include "model/levelgrid.h"
 
 #include <QtGlobal>
 

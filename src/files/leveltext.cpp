@@ -1,7 +1,7 @@
-#include "leveltext.h"
+#include "files/leveltext.h"
 
-#include "levelgrid.h"
-#include "plainfile.h"
+#include "files/plainfile.h"
+#include "model/levelgrid.h"
 
 namespace vorrin {
 

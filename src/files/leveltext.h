@@ -1,10 +1,10 @@
 #pragma once
 // The level file: 15 lines of 20 one-byte codes, each ended by CR LF.
 
-#include "failure.h"
-#include "levelgrid.h"
-#include "levellines.h"
-#include "nativepath.h"
+#include "files/failure.h"
+#include "files/levellines.h"
+#include "files/nativepath.h"
+#include "model/levelgrid.h"
 
 #include <QByteArray>
 #include <QString>

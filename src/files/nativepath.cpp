@@ -1,4 +1,4 @@
-#include "nativepath.h"
+#include "files/nativepath.h"
 
 #include <QFile>
 

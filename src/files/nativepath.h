@@ -3,7 +3,7 @@
 // QStrings are taken only where the string carries the name unchanged, so the editor never
 // reads or writes a file other than the one named.
 
-#include "failure.h"
+#include "files/failure.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 // refused before anything is read from them, and so is a file larger than a level file can
 // sensibly be.
 
-#include "failure.h"
-#include "nativepath.h"
+#include "files/failure.h"
+#include "files/nativepath.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "plainfile.h"
+#include "files/plainfile.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
-#include "levelgrid.h"
+#include "model/levelgrid.h"
 
-#include "nibtable.h"
+#include "model/nibtable.h"
 
 namespace vorrin {
 

@@ -1,7 +1,7 @@
-#include "levelpainter.h"
+#include "model/levelpainter.h"
 
-#include "levelgrid.h"
-#include "nibart.h"
+#include "model/levelgrid.h"
+#include "model/nibart.h"
 
 #include <QPainter>
 

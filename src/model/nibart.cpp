@@ -1,6 +1,6 @@
-#include "nibart.h"
+#include "model/nibart.h"
 
-#include "nibtable.h"
+#include "model/nibtable.h"
 
 #include <QImageReader>
 #include <QString>

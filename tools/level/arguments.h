@@ -4,7 +4,7 @@
 // carried as one unpaired surrogate, U+DC80 to U+DCFF, so a file name goes back to the very
 // bytes it was given as.
 
-#include "nativepath.h"
+#include "files/nativepath.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "check.h"
 
 #include "arguments.h"
+#include "files/plainfile.h"
 #include "levelscan.h"
-#include "nibtable.h"
+#include "model/nibtable.h"
 #include "options.h"
 #include "output.h"
-#include "plainfile.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "exportedmap.h"
 
-#include "levelpainter.h"
-#include "nibart.h"
-#include "nibtable.h"
+#include "model/levelpainter.h"
+#include "model/nibart.h"
+#include "model/nibtable.h"
 #include "tiledmap.h"
 
 #include <QPainter>

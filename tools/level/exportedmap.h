@@ -2,7 +2,7 @@
 // A level as the map that export writes: the nib tileset (the 15 nibs in table order, then one
 // tile for each code outside the table with the picture its cells show) and each cell's tile.
 
-#include "levelgrid.h"
+#include "model/levelgrid.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,9 +2,9 @@
 
 #include "arguments.h"
 #include "exportedmap.h"
-#include "levelfile.h"
+#include "files/levelfile.h"
+#include "files/leveltext.h"
 #include "levelimage.h"
-#include "leveltext.h"
 #include "mapfile.h"
 #include "options.h"
 #include "output.h"

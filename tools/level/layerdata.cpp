@@ -1,8 +1,8 @@
 // A tile layer's data in each form Tiled writes: tile by tile, CSV, and base64, plain or
 // compressed with zlib, gzip or zstd. Nothing is ever unpacked past a level's size.
 
-#include "levelgrid.h"
 #include "mapreading.h"
+#include "model/levelgrid.h"
 
 #include <QtEndian>
 

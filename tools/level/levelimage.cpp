@@ -1,7 +1,7 @@
 #include "levelimage.h"
 
-#include "levelgrid.h"
-#include "levelpainter.h"
+#include "model/levelgrid.h"
+#include "model/levelpainter.h"
 
 #include <QBuffer>
 #include <QImageWriter>

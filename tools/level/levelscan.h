@@ -3,8 +3,8 @@
 // bytes) and keeps what a designer needs to hear about them. Memory stays the same whatever
 // the size.
 
-#include "levelgrid.h"
-#include "levellines.h"
+#include "files/levellines.h"
+#include "model/levelgrid.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "mapfile.h"
 
 #include "arguments.h"
-#include "plainfile.h"
+#include "files/plainfile.h"
 
 namespace vorrin {
 

@@ -2,7 +2,7 @@
 // Reading a map or tileset file whole, through the level reader's plain-file read: a level's
 // map is a few kilobytes, and a file over that read's limit (1 MiB) is refused.
 
-#include "failure.h"
+#include "files/failure.h"
 
 #include <QByteArray>
 #include <QString>

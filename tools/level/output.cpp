@@ -1,7 +1,7 @@
 #include "output.h"
 
 #include "arguments.h"
-#include "failure.h"
+#include "files/failure.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "render.h"
 
 #include "arguments.h"
-#include "levelfile.h"
-#include "levelgrid.h"
+#include "files/levelfile.h"
+#include "files/leveltext.h"
 #include "levelimage.h"
-#include "leveltext.h"
+#include "model/levelgrid.h"
 #include "options.h"
 #include "output.h"
 

@@ -1,7 +1,7 @@
 // The exported map in TMJ, Tiled's JSON map format, with the fields Tiled 1.8 writes.
 
 #include "exportedmap.h"
-#include "levelpainter.h"
+#include "model/levelpainter.h"
 #include "tiledmap.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The exported map in TMX, laid out as Tiled itself writes it.
 
 #include "exportedmap.h"
-#include "levelpainter.h"
+#include "model/levelpainter.h"
 #include "tiledmap.h"
 
 #include <QXmlStreamWriter>
