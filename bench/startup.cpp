@@ -12,7 +12,11 @@ StartUpSamples measureStartUp(const std::vector<Program> &programs, const QStrin
     samples.peakMegabytes.resize(programs.size());
     const int warmUpRounds = 2;
     for (int round = -warmUpRounds; round < rounds; ++round) {
-        for (std::size_t i = 0; i < programs.size(); ++i) {
+        // Each round starts one program further on, so that every program takes every place
+        // in the order equally often: a start right after a heavy one (Tiled) is no slower
+        // for one program than for another.
+        for (std::size_t step = 0; step < programs.size(); ++step) {
+            const std::size_t i = (step + std::size_t(round + warmUpRounds)) % programs.size();
             const Program &program = programs[i];
             if (program.prepare)
                 program.prepare();
