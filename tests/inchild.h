@@ -15,6 +15,8 @@
 namespace vorrin {
 
 inline constexpr uid_t nobody = 65534;
+// The status of a child that could not become the user it was asked to be.
+inline constexpr int couldNotSwitchUser = 255;
 
 struct ChildLimits {
     uid_t user = 0;       // 0: stay who we are
@@ -26,7 +28,7 @@ struct ChildResult {
     QByteArray report;   // what the body put into its report
 };
 
-// 255 and 254 report that the child could not take the user or the limit.
+// couldNotSwitchUser and 254 report that the child could not take the user or the limit.
 inline ChildResult runInChild(const ChildLimits &limits,
                               const std::function<int(QByteArray &report)> &body)
 {
@@ -40,7 +42,7 @@ inline ChildResult runInChild(const ChildLimits &limits,
         if (limits.user != 0
             && (::setgroups(1, &group) != 0 || ::setgid(group) != 0
                 || ::setuid(limits.user) != 0))
-            ::_exit(255);
+            ::_exit(couldNotSwitchUser);
         const rlimit fileSize{limits.fileSize, limits.fileSize};
         if (limits.fileSize != 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             ::_exit(254);

@@ -3,6 +3,7 @@
 // one argument, every failure reported, and a game that starts with nothing of the editor's.
 
 #include "files/gamestart.h"
+#include "inchild.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,21 +225,17 @@ private slots:
     // nobody first.
     void failedForkIsReported()
     {
-        enum : int { CannotDropPrivileges = 200, NoLimitFound = 201 };
+        enum : int { NoLimitFound = 201 };
         qputenv("VORRIN_GAME", "/bin/true");
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(CannotDropPrivileges);
+        const ChildResult result = runInChild({.user = nobody}, [](QByteArray &) {
             // The smallest limit that still allows one process more than there are now.
             rlimit processes;
             if (::getrlimit(RLIMIT_NPROC, &processes) != 0)
-                ::_exit(NoLimitFound);
+                return int(NoLimitFound);
             for (rlim_t limit = 1; limit < 1000; ++limit) {
                 processes.rlim_cur = limit;
                 if (::setrlimit(RLIMIT_NPROC, &processes) != 0)
-                    ::_exit(NoLimitFound);
+                    return int(NoLimitFound);
                 const pid_t probe = ::fork();
                 if (probe == 0)
                     ::_exit(0);
@@ -247,19 +243,17 @@ private slots:
                     ::waitpid(probe, nullptr, 0);
                     const std::optional<Failure> failure =
                         StartGame(QStringLiteral("level.txt"), QString());
-                    ::_exit(failure ? failure->number : 0);
+                    return failure ? failure->number : 0;
                 }
             }
-            ::_exit(NoLimitFound);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        if (WEXITSTATUS(status) == CannotDropPrivileges)
+            return int(NoLimitFound);
+        });
+        const int status = result.status;
+        if (status == couldNotSwitchUser)
             QSKIP("cannot switch to the user nobody here (not root, or no setuid in this container)");
-        QVERIFY2(WEXITSTATUS(status) != NoLimitFound, "no process limit left room for one fork");
-        QVERIFY2(WEXITSTATUS(status) != 0, "the start was reported as a success");
-        QCOMPARE(WEXITSTATUS(status), EAGAIN);
+        QVERIFY2(status != NoLimitFound, "no process limit left room for one fork");
+        QVERIFY2(status != 0, "the start was reported as a success");
+        QCOMPARE(status, EAGAIN);
     }
 
     // The editor ignores SIGXFSZ and may hold descriptors and blocked signals of its own;

@@ -43,6 +43,12 @@ public:
 
     int get() const { return descriptor; }
     bool valid() const { return descriptor >= 0; }
+    void reset(int opened)
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = opened;
+    }
 
 private:
     int descriptor;
@@ -144,8 +150,6 @@ public:
     explicit NewFile(int folder) : folder(folder) {}
     ~NewFile()
     {
-        if (descriptor >= 0)
-            ::close(descriptor);
         if (!name.isEmpty())
             ::unlinkat(folder, name.constData(), 0);
     }
@@ -156,18 +160,19 @@ public:
     {
         // Linking an unnamed file needs its name under /proc.
         if (::access("/proc/self/fd", X_OK) == 0) {
-            descriptor = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-            if (descriptor >= 0)
+            descriptor.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+            if (descriptor.valid())
                 return std::nullopt;
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return Failure::fromErrno(errno);
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray candidate = temporaryName();
-            descriptor = ::openat(folder, candidate.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                                  0600);
-            if (descriptor >= 0) {
+            descriptor.reset(::openat(folder, candidate.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY
+                                          | O_CLOEXEC,
+                                      0600));
+            if (descriptor.valid()) {
                 name = candidate;
                 return std::nullopt;
             }
@@ -177,7 +182,7 @@ public:
         return Failure::fromErrno(EEXIST);
     }
 
-    int get() const { return descriptor; }
+    int get() const { return descriptor.get(); }
 
     // Gives the complete, flushed file the target's name.
     std::optional<Failure> publish(const QByteArray &target, bool replacing)
@@ -185,7 +190,7 @@ public:
         if (name.isEmpty()) {
             // Linking cannot replace a file: a missing target is linked at once, an existing
             // one through a fresh name that the rename then takes away.
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor.get());
             const QByteArray linked = replacing ? temporaryName() : target;
             if (::linkat(AT_FDCWD, self.constData(), folder, linked.constData(),
                          AT_SYMLINK_FOLLOW)
@@ -203,7 +208,7 @@ public:
 
 private:
     int folder;
-    int descriptor = -1;
+    Descriptor descriptor{-1};
     QByteArray name; // empty while unnamed, and once in place
 };
 

@@ -11,7 +11,7 @@ QByteArray LevelText(const LevelGrid &grid)
     text.reserve(levelTextSize);
     for (int row = 0; row < gridRows; ++row) {
         for (int column = 0; column < gridColumns; ++column)
-            text.append(grid.code(row * gridColumns + column));
+            text.append(grid.code(LevelGrid::cellIndex(row, column)));
         text.append("\r\n", 2);
     }
     return text;
@@ -32,7 +32,7 @@ void LevelReader::lineEnded(const LevelLines::Line &line)
     if (!line.usable() || full())
         return;
     for (int column = 0; column < gridColumns; ++column)
-        grid.SetNib(line.start[column], rowsFilled * gridColumns + column);
+        grid.SetNib(line.start[column], LevelGrid::cellIndex(rowsFilled, column));
     ++rowsFilled;
 }
 
