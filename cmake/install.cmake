@@ -1,5 +1,5 @@
 # Installing both programs with their desktop entry, icons, AppStream metainfo, man pages,
-# copyright file and changelog, and packaging them for Debian with `cpack -G DEB`.
+# vorrin-level's bash completion, copyright file and changelog, and packaging them for Debian with `cpack -G DEB`.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
 vorrin_read_release_date()
@@ -15,6 +15,8 @@ set(VORRIN_MAINTAINER_EMAIL "vorrin-tarvo@localhost" CACHE STRING
 install(TARGETS vorrin-tarvo vorrin-level RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-tarvo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-level.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorrin-level)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

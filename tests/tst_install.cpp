@@ -18,6 +18,7 @@
 
 static const QString metainfo
     = QStringLiteral("share/metainfo/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml");
+static const QString completion = QStringLiteral("share/bash-completion/completions/vorrin-level");
 static const QString scalableIcon
     = QStringLiteral("share/icons/hicolor/scalable/apps/vorrin-tarvo.svg");
 
@@ -86,6 +87,7 @@ private slots:
         for (const char *page : {"vorrin-tarvo", "vorrin-level"})
             QTest::addRow("man page %s", page)
                 << QStringLiteral("share/man/man1/%1.1.gz").arg(QLatin1String(page)) << false;
+        QTest::newRow("bash completion") << completion << false;
         QTest::newRow("copyright")
             << QStringLiteral("share/doc/vorrin-tarvo/copyright") << false;
         QTest::newRow("changelog")
@@ -169,6 +171,59 @@ private slots:
         QVERIFY(helpOptions.contains(QStringLiteral("--scale")));
         QCOMPARE(pageCommands, helpCommands);
         QCOMPARE(pageOptions, helpOptions);
+    }
+
+    // What bash offers after the words typed, in a folder with one file of each kind.
+    void bashCompletes_data()
+    {
+        QTest::addColumn<QString>("typed"); // a trailing space starts a new, empty word
+        QTest::addColumn<QStringList>("offered");
+        const auto words = [](const char *list) {
+            return QString::fromLatin1(list).split(QLatin1Char(' '));
+        };
+        QTest::newRow("commands") << "vorrin-level "
+                                  << words("--help --version -h check export import render");
+        QTest::newRow("a command begun") << "vorrin-level im" << words("import");
+        QTest::newRow("render's options")
+            << "vorrin-level render castle.txt --" << words("--help --output --scale");
+        QTest::newRow("check's options") << "vorrin-level check --" << words("--help");
+        QTest::newRow("levels to check") << "vorrin-level check " << words("castle.txt maps");
+        QTest::newRow("maps to import")
+            << "vorrin-level import " << words("castle.tmj castle.tmx maps");
+        QTest::newRow("the map to export to")
+            << "vorrin-level export castle.txt -o " << words("castle.tmj castle.tmx maps");
+        QTest::newRow("the picture to render to")
+            << "vorrin-level render castle.txt -o " << words("castle.png maps");
+        QTest::newRow("standard input") << "vorrin-level check -" << words("- --help -h");
+        QTest::newRow("standard output") << "vorrin-level render castle.txt -o -" << words("-");
+        QTest::newRow("scales") << "vorrin-level render castle.txt --scale 1"
+                                << words("1 10 11 12 13 14 15 16");
+    }
+    void bashCompletes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("bash is not installed");
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("maps")));
+        for (const char *name : {"castle.txt", "castle.tmx", "castle.tmj", "castle.png"}) {
+            QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString script = QStringLiteral(
+            "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; "
+            "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+            "_vorrin_level; printf '%s\\n' \"${COMPREPLY[@]}\"");
+        QString output;
+        QVERIFY(runProgram(bash,
+                           {QStringLiteral("-c"), script, QStringLiteral("bash"),
+                            QDir(prefix.path()).filePath(completion), typed},
+                           &output, folder.path()));
+        QStringList said = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        said.sort();
+        QCOMPARE(said, offered);
     }
 
     // A file manager offers the editor for text files, which levels are, and hands it one.

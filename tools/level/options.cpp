@@ -44,6 +44,10 @@ QString helpText()
         "           Round trip: vorrin-level export castle.txt -o castle.tmx, edit\n"
         "           castle.tmx in Tiled, vorrin-level import castle.tmx -o castle.txt.\n"
         "\n"
+        "A LEVEL of - is standard input, and render -o - writes the picture to standard\n"
+        "output. Standard input and pipes are read like files, up to 1 MiB; devices are\n"
+        "refused.\n"
+        "\n"
         "Options:\n"
         "  -h, --help     show this text\n"
         "  --version      show the program's version\n"
@@ -160,6 +164,8 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
     }
 
+    if (options.levels.count(QStringLiteral("-")) > 1)
+        return QStringLiteral("'-' is given twice: standard input can be read only once");
     if (options.levels.isEmpty() && options.command == Options::Command::Import)
         return QStringLiteral("import needs MAP, the Tiled map to read");
     if (options.levels.isEmpty())
