@@ -2,7 +2,8 @@
 
 Finds the 15 palette items as named buttons with a press action, the grid as a table of 300
 named cells, and the chooser's lists and text box by name; presses palette items and buttons
-by their actions alone, as a screen reader user does, and hears the cells change.
+by their actions alone, as a screen reader user does, and hears the cells change. Typing the
+credits' code word hides cells, and the tree marks them as not showing.
 """
 
 import re
@@ -155,6 +156,19 @@ wait_for("painted cell's new name",
 print("after:", grid.getChildAtIndex(2 * 20 + 4).name)
 wait_for("name-change event of the painted cell",
          lambda: "Row 3, column 5: Wall" in renamed, seconds=5)
+
+# Typed into the window, the code word starts the credits, which hide cells: the tree says so.
+def shown_cells():
+    return sum(grid.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING)
+               for i in range(grid.childCount))
+
+
+if shown_cells() != 300:
+    fail(f"only {shown_cells()} of 300 cells are showing before the credits")
+for letter in "kraxl":
+    pyatspi.Registry.generateKeyboardEvent(ord(letter), None, pyatspi.KEY_SYM)
+hidden = wait_for("cells the credits hide", lambda: 300 - shown_cells())
+print("cells hidden by the credits:", hidden)
 
 if failures:
     print(len(failures), "failures")

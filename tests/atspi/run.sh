@@ -37,11 +37,22 @@ trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Xvfb writes the display number it took once it is ready for clients.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+# A display number of our own, away from the ones other programs pick (:0, :99), and only
+# the abstract socket: nothing another X server does in /tmp reaches this one. Xvfb writes
+# the number once it is ready for clients, or ends when the display is taken. -noreset: the
+# bus launcher's short visit would otherwise reset the server as the editor connects.
+for _ in $(seq 20); do
+    Xvfb ":$((RANDOM % 900 + 100))" -displayfd 3 -noreset -nolisten tcp -nolisten unix \
+        -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] && break
+done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+pids+=("$xvfb")
 export DISPLAY=:$(cat "$work/display")
 
 "$launcher" --launch-immediately 2>"$work/launcher.log" &
@@ -55,5 +66,6 @@ status=0
 if [ "$status" -ne 0 ]; then
     echo "--- editor's messages:"; cat "$work/editor.log"
     echo "--- bus launcher's messages:"; cat "$work/launcher.log"
+    echo "--- X server's messages:"; cat "$work/xvfb.log"
 fi
 exit "$status"
