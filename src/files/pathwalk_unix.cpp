@@ -89,7 +89,13 @@ std::variant<PathEnd, Failure> findPath(const QByteArray &path)
     int links = 0;
     for (;;) {
         const QByteArray name = pending.takeFirst();
-        Descriptor entry(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        // A name on the way is looked up as a folder first, which also mounts one that mounts
+        // on demand; a link there answers ENOTDIR, and is opened as itself.
+        const int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+        Descriptor entry(
+            pending.isEmpty() ? -1 : ::openat(folder.get(), name.constData(), flags | O_DIRECTORY));
+        if (!entry.valid() && (pending.isEmpty() || errno == ENOTDIR))
+            entry.reset(::openat(folder.get(), name.constData(), flags));
         if (!entry.valid()) {
             if (errno == ENOENT && pending.isEmpty())
                 return PathEnd{std::move(folder), name, Descriptor(), {}};

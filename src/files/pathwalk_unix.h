@@ -23,7 +23,10 @@ class Descriptor
 public:
     explicit Descriptor(int descriptor = -1) : descriptor(descriptor) {}
     ~Descriptor() { reset(-1); }
-    Descriptor(Descriptor &&other) noexcept : descriptor(other.descriptor) { other.descriptor = -1; }
+    Descriptor(Descriptor &&other) noexcept : descriptor(other.descriptor)
+    {
+        other.descriptor = -1;
+    }
     Descriptor &operator=(Descriptor &&other) noexcept;
 
     int get() const { return descriptor; }
