@@ -472,11 +472,12 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, way);
         const bool needsRoot = user != 0 || kind.startsWith(QLatin1String("full disk"))
-            || kind.contains(QLatin1String("nobody")) || kind.contains(QLatin1String("mounted"))
-            || kind.contains(QLatin1String("flag")) || kind.contains(QLatin1String("append"));
+            || kind.startsWith(QLatin1String("in nobody's folder"))
+            || kind.contains(QLatin1String("sticky folder,"))
+            || kind.contains(QLatin1String("mounted")) || kind.contains(QLatin1String("append"));
         if (needsRoot && ::geteuid() != 0)
-            QSKIP("needs root: to play another user, mount, set inode flags or plant another's "
-                  "link");
+            QSKIP("needs root: to play another user, mount, set the append-only flag or plant "
+                  "another's link");
         QString skip;
         Case c;
         arrange(kind, c, skip);
