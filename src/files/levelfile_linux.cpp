@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -199,6 +200,8 @@ void removeLeftovers(int folder)
         return;
     }
     while (const dirent *entry = ::readdir(entries)) {
+        if (std::strncmp(entry->d_name, leftoverHead, sizeof leftoverHead - 1) != 0)
+            continue;
         const pid_t process = leftoverProcess(QByteArray(entry->d_name));
         struct stat info;
         if (process <= 0 || process == ::getpid()
