@@ -10,7 +10,6 @@
 #include "inchild.h"
 #include "nativefile.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,12 +18,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -128,6 +129,56 @@ static int saveInChild(const QString &target, const QByteArray &text, uid_t user
     }).status;
 }
 
+// A save in a traced child, which `atCall` runs while the child waits before its `at`-th
+// system call.
+struct StoppedSave {
+    bool untraceable = false; // the child could not be traced
+    bool ended = false;       // the save ran to its end
+    bool swapped = false;     // atCall ran, and said it did its work
+};
+
+static StoppedSave saveStoppingAt(const QString &target, int at,
+                                  const std::function<bool()> &atCall)
+{
+    StoppedSave result;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return result;
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(99);
+        ::raise(SIGSTOP);
+        ::_exit(WriteLevelFile(target, newLevel) ? 1 : 0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+        result.untraceable = true;
+        return result;
+    }
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int stops = 0; // a call's entry and its exit each stop the child
+    int signal = 0;
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) != 0
+            || ::waitpid(child, &status, 0) != child)
+            break;
+        signal = 0;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            result.ended = WIFEXITED(status);
+            return result;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);
+            continue;
+        }
+        if (++stops == 2 * at - 1)
+            result.swapped = atCall();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return result;
+}
+
 class LevelFileTest : public QObject
 {
     Q_OBJECT
@@ -165,9 +216,8 @@ class LevelFileTest : public QObject
         return names;
     }
 
-    // A tmpfs of 64 KiB; fillDisk takes every page with a filler file, so that any new page
-    // fails.
-    bool mountSmallDisk(const QString &at)
+    // A tmpfs of 64 KiB with every page taken by a filler file, so that any new page fails.
+    bool mountFullDisk(const QString &at)
     {
         QDir().mkpath(at);
         if (::mount("tmpfs", native(at).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
@@ -223,7 +273,7 @@ class LevelFileTest : public QObject
             return;
         }
         if (kind.startsWith(QLatin1String("full disk"))) {
-            if (!mountSmallDisk(path(QStringLiteral("small")))) {
+            if (!mountFullDisk(path(QStringLiteral("small")))) {
                 skip = QStringLiteral("cannot mount a small tmpfs here (%1)")
                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
                 return;
@@ -686,20 +736,17 @@ private slots:
         QVERIFY2(!saved->acl.isEmpty(), "the folder's default ACL was not inherited");
     }
 
-    // Another process swaps the level's folder with a link to nobody's folder during the
-    // saves. Whichever folder a save finds, it checks and writes in that one: nobody's level
-    // may be written in place (root may write it), never replaced by a file of root's.
+    // The level's folder is swapped with a link to nobody's folder at each moment of a save in
+    // turn: before its first system call, before its second, and so on to its last. Whichever
+    // folder a save finds, it checks and writes in that one: nobody's level may be written in
+    // place (root may write it), never replaced by a file of root's.
     void aSwappedFolderIsCheckedWhereItIsWritten()
     {
         if (::geteuid() != 0)
             QSKIP("needs root: to give a folder to another user");
-        // On a tmpfs, where a save's flushes cost nothing.
-        if (!mountSmallDisk(path(QStringLiteral("small"))))
-            QSKIP(qPrintable(
-                QStringLiteral("cannot mount a small tmpfs here (%1)").arg(errnoText())));
-        const QString theirs = smallDisk + QStringLiteral("/theirs");
-        const QString mine = smallDisk + QStringLiteral("/mine");
-        const QString swap = smallDisk + QStringLiteral("/swap");
+        const QString theirs = path(QStringLiteral("theirs"));
+        const QString mine = path(QStringLiteral("mine"));
+        const QString swap = path(QStringLiteral("swap"));
         QVERIFY(QDir().mkpath(theirs));
         QVERIFY(QDir().mkpath(mine));
         const QString theirLevel = theirs + QStringLiteral("/level.txt");
@@ -711,43 +758,34 @@ private slots:
         QVERIFY(QFile::link(theirs, swap));
         const std::optional<Snapshot> before = Snapshot::of(theirLevel);
         QVERIFY(before);
-
         const QByteArray mineName = native(mine), swapName = native(swap);
-        const pid_t swapper = ::fork();
-        QVERIFY(swapper >= 0);
-        if (swapper == 0) {
-            // Ahead of the busy machine's other work, so that it swaps while the saves run.
-            (void)::setpriority(PRIO_PROCESS, 0, -20);
-            for (;;) {
-                if (::renameat2(AT_FDCWD, mineName.constData(), AT_FDCWD, swapName.constData(),
-                                RENAME_EXCHANGE)
-                    != 0)
-                    ::_exit(1);
-            }
-        }
-        // Once the swaps have begun.
-        struct stat link {};
-        const QDeadlineTimer deadline(10000);
-        while ((::lstat(mineName.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-               && !deadline.hasExpired()) { }
-        if (!S_ISLNK(link.st_mode)) {
-            ::kill(swapper, SIGKILL);
-            ::waitpid(swapper, nullptr, 0);
-            QSKIP("cannot swap a folder and a link here (renameat2 with RENAME_EXCHANGE)");
-        }
-        int saved = 0;
-        std::optional<Snapshot> after = before;
-        for (int i = 0; i < 3000 && after && after->inode == before->inode; ++i) {
-            saved += !WriteLevelFile(myLevel, newLevel).has_value();
-            after = Snapshot::of(theirLevel);
-        }
-        ::kill(swapper, SIGKILL);
-        QCOMPARE(::waitpid(swapper, nullptr, 0), swapper);
+        const auto exchange = [&] {
+            return ::renameat2(AT_FDCWD, mineName.constData(), AT_FDCWD, swapName.constData(),
+                               RENAME_EXCHANGE)
+                == 0;
+        };
 
-        QVERIFY(after);
-        QVERIFY2(saved > 0, "no save went through");
-        QCOMPARE(after->owner, before->owner);
-        QCOMPARE(after->inode, before->inode);
+        for (int at = 1;; ++at) {
+            const StoppedSave save = saveStoppingAt(myLevel, at, exchange);
+            if (save.untraceable)
+                QSKIP("cannot trace a child here (ptrace is refused)");
+            QVERIFY2(save.ended, qPrintable(QStringLiteral("the save before system call %1 did "
+                                                           "not end")
+                                                .arg(at)));
+            if (save.swapped)
+                QVERIFY2(exchange(), "cannot swap the folder back");
+            const std::optional<Snapshot> after = Snapshot::of(theirLevel);
+            QVERIFY(after);
+            QVERIFY2(after->owner == before->owner && after->inode == before->inode,
+                     qPrintable(QStringLiteral("swapped before system call %1: nobody's level "
+                                               "is now owned by %2, inode %3 (was %4)")
+                                    .arg(at)
+                                    .arg(after->owner)
+                                    .arg(after->inode)
+                                    .arg(before->inode)));
+            if (!save.swapped)
+                break; // the save made fewer calls: every moment has had its turn
+        }
     }
 
     // Reading follows links by the same rule as saving.
