@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,8 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -129,54 +132,93 @@ static int saveInChild(const QString &target, const QByteArray &text, uid_t user
     }).status;
 }
 
-// A save in a traced child, which `atCall` runs while the child waits before its `at`-th
-// system call.
-struct StoppedSave {
-    bool untraceable = false; // the child could not be traced
-    bool ended = false;       // the save ran to its end
-    bool swapped = false;     // atCall ran, and said it did its work
-};
+// Answers for tracedSave: the child could not be traced, or did not end.
+constexpr int untraceable = -2, unended = -1;
 
-static StoppedSave saveStoppingAt(const QString &target, int at,
-                                  const std::function<bool()> &atCall)
+// Saves the new level to `target` in a traced child; `atStop(child, entering)` runs while
+// the child waits on entering each system call and again on leaving it. The save's failure
+// number, 0 for none.
+static int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
 {
-    StoppedSave result;
     const pid_t child = ::fork();
     if (child < 0)
-        return result;
+        return unended;
     if (child == 0) {
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(99);
         ::raise(SIGSTOP);
-        ::_exit(WriteLevelFile(target, newLevel) ? 1 : 0);
+        const std::optional<Failure> failure = WriteLevelFile(target, newLevel);
+        ::_exit(failure ? failure->number : 0);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
-        result.untraceable = true;
-        return result;
-    }
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        return untraceable;
     ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    int stops = 0; // a call's entry and its exit each stop the child
+    bool entering = true; // a call's entry and its exit each stop the child
     int signal = 0;
-    for (;;) {
-        if (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) != 0
-            || ::waitpid(child, &status, 0) != child)
-            break;
+    while (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0
+           && ::waitpid(child, &status, 0) == child) {
         signal = 0;
-        if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            result.ended = WIFEXITED(status);
-            return result;
-        }
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            return unended;
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
             signal = WSTOPSIG(status);
             continue;
         }
-        if (++stops == 2 * at - 1)
-            result.swapped = atCall();
+        atStop(child, entering);
+        entering = !entering;
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    return result;
+    return unended;
+}
+
+// The `nth` call of system call `call` answers `result` instead: a negative error number
+// without running, or a count of bytes after running (a short write).
+struct Injection {
+    long call;
+    int nth;
+    long result;
+};
+Q_DECLARE_METATYPE(QList<Injection>)
+
+// Registers are read and written for x86-64 alone; elsewhere the answer is cannotInject.
+constexpr int cannotInject = -3;
+
+static int saveWithInjections(const QString &target, const QList<Injection> &injections)
+{
+#if defined(__x86_64__)
+    QHash<long, int> made;
+    const Injection *current = nullptr;
+    return tracedSave(target, [&](pid_t child, bool entering) {
+        user_regs_struct registers;
+        if (::ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0)
+            return;
+        if (entering) {
+            const long call = long(registers.orig_rax);
+            const int nth = ++made[call];
+            current = nullptr;
+            for (const Injection &injection : injections) {
+                if (injection.call == call && injection.nth == nth)
+                    current = &injection;
+            }
+            if (current && current->result < 0) {
+                registers.orig_rax = ~0ULL; // no call at all
+                ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+            }
+        } else if (current) {
+            registers.rax = static_cast<unsigned long long>(current->result);
+            ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+            current = nullptr;
+        }
+    });
+#else
+    Q_UNUSED(target);
+    Q_UNUSED(injections);
+    return cannotInject;
+#endif
 }
 
 class LevelFileTest : public QObject
@@ -766,13 +808,19 @@ private slots:
         };
 
         for (int at = 1;; ++at) {
-            const StoppedSave save = saveStoppingAt(myLevel, at, exchange);
-            if (save.untraceable)
+            int calls = 0;
+            bool swapped = false;
+            const int number = tracedSave(myLevel, [&](pid_t, bool entering) {
+                if (entering && ++calls == at)
+                    swapped = exchange();
+            });
+            if (number == untraceable)
                 QSKIP("cannot trace a child here (ptrace is refused)");
-            QVERIFY2(save.ended, qPrintable(QStringLiteral("the save before system call %1 did "
-                                                           "not end")
-                                                .arg(at)));
-            if (save.swapped)
+            QVERIFY2(number != unended,
+                     qPrintable(QStringLiteral("the save swapped before system call %1 did not "
+                                               "end")
+                                    .arg(at)));
+            if (swapped)
                 QVERIFY2(exchange(), "cannot swap the folder back");
             const std::optional<Snapshot> after = Snapshot::of(theirLevel);
             QVERIFY(after);
@@ -783,9 +831,78 @@ private slots:
                                     .arg(after->owner)
                                     .arg(after->inode)
                                     .arg(before->inode)));
-            if (!save.swapped)
+            if (!swapped)
                 break; // the save made fewer calls: every moment has had its turn
         }
+    }
+
+    // A system call of the save fails (or writes short, then fails) as a failing disk makes
+    // it: the old level stays byte for byte, with its names, and nothing is left behind.
+    void aFailedCallChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<Injection>>("injections");
+        QTest::addColumn<int>("number");
+
+        const Injection flushFails{SYS_fsync, 1, -EIO};
+        QTest::newRow("in place: the write fails")
+            << "hard link" << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
+        QTest::newRow("in place: a short write, then a failed one")
+            << "hard link" << QList<Injection>{{SYS_pwrite64, 1, 100}, {SYS_pwrite64, 2, -EIO}}
+            << EIO;
+        QTest::newRow("in place, a longer old level: the write fails")
+            << "long file, in place" << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
+        QTest::newRow("in place: cutting to length fails")
+            << "long file, in place" << QList<Injection>{{SYS_ftruncate, 1, -EIO}} << EIO;
+        QTest::newRow("in place: the flush fails") << "hard link" << QList<Injection>{flushFails}
+                                                   << EIO;
+        QTest::newRow("in place: the reservation fails")
+            << "hard link" << QList<Injection>{{SYS_fallocate, 1, -ENOSPC}} << ENOSPC;
+        QTest::newRow("replace: the write fails")
+            << "own file" << QList<Injection>{{SYS_pwrite64, 1, -ENOSPC}} << ENOSPC;
+        QTest::newRow("replace: the flush fails") << "own file" << QList<Injection>{flushFails}
+                                                  << EIO;
+        QTest::newRow("replace: the rename fails")
+            << "own file"
+            << QList<Injection>{{SYS_renameat, 1, -EIO}, {SYS_renameat2, 1, -EIO}} << EIO;
+        QTest::newRow("new file: the flush fails") << "new file" << QList<Injection>{flushFails}
+                                                   << EIO;
+        QTest::newRow("new file: giving it its name fails")
+            << "new file" << QList<Injection>{{SYS_linkat, 1, -EIO}, {SYS_renameat2, 1, -EIO}}
+            << EIO;
+    }
+    void aFailedCallChangesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<Injection>, injections);
+        QFETCH(int, number);
+        QString skip;
+        Case c;
+        arrange(kind, c, skip);
+        if (QTest::currentTestFailed())
+            return;
+        const QString otherName = path(QStringLiteral("other name.txt"));
+        const std::optional<Snapshot> before = Snapshot::of(c.watched);
+        const QByteArray otherBefore = contents(otherName);
+        const QStringList names = entries();
+
+        const int answer = saveWithInjections(c.target, injections);
+        if (answer == cannotInject)
+            QSKIP("system calls are made to fail on x86-64 only");
+        if (answer == untraceable)
+            QSKIP("cannot trace a child here (ptrace is refused)");
+
+        QCOMPARE(answer, number);
+        QCOMPARE(entries(), names);
+        const std::optional<Snapshot> after = Snapshot::of(c.watched);
+        QCOMPARE(after.has_value(), before.has_value());
+        if (!before)
+            return;
+        QCOMPARE(after->bytes, before->bytes);
+        QCOMPARE(after->inode, before->inode);
+        QCOMPARE(after->mode, before->mode);
+        QCOMPARE(after->links, before->links);
+        QCOMPARE(contents(otherName), otherBefore);
     }
 
     // Reading follows links by the same rule as saving.
