@@ -1,9 +1,10 @@
 // Writing level files: the bytes; which way a save takes (a new file renamed over the old one,
 // or a write in place); and, after every case, the old file's bytes, owner, mode, names, ACL,
 // attributes and inode flags as they should be, with nothing left behind. Other users are
-// played by a child that drops to nobody, a full disk by a small tmpfs, each where this
-// machine allows it. Links in shared sticky folders follow the program's own rule, so no
-// case depends on the kernel's fs.protected_symlinks.
+// played by a child that drops to nobody, a full disk by a small tmpfs, a failing disk and a
+// folder swapped mid-save by a traced child, each where this machine allows it. Links in
+// shared sticky folders follow the program's own rule, so no case depends on the kernel's
+// fs.protected_symlinks.
 
 #include "files/levelfile.h"
 #include "files/plainfile.h"
