@@ -26,6 +26,8 @@ public:
     PlainFile(const PlainFile &) = delete;
     PlainFile &operator=(const PlainFile &) = delete;
 
+    // Follows links as saving does: one that another user planted in a shared sticky folder
+    // is refused.
     std::optional<Failure> openForReading(const NativePath &path);
     // Reads up to `size` bytes; `got` is 0 at the end of the file.
     std::optional<Failure> read(char *buffer, qsizetype size, qsizetype &got);

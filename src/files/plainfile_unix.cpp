@@ -1,5 +1,7 @@
 #include "files/plainfile.h"
 
+#include "files/pathwalk_unix.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -30,19 +32,24 @@ PlainFile::~PlainFile()
 
 std::optional<Failure> PlainFile::openForReading(const NativePath &path)
 {
-    const char *name = path.bytes.constData();
-    struct stat info;
+    // Found as saving finds it: a link another user planted in a shared folder is refused.
+    auto found = findPath(path.bytes);
+    if (const auto *failure = std::get_if<Failure>(&found))
+        return *failure;
+    const PathEnd &end = std::get<PathEnd>(found);
+    if (!end.file.valid())
+        return Failure::fromErrno(ENOENT);
     // Looking before opening keeps us from opening a device at all, and O_NONBLOCK keeps a
     // FIFO swapped in between from blocking the open.
-    if (::stat(name, &info) != 0)
-        return Failure::fromErrno(errno);
-    if (auto failure = checkPlain(info))
+    if (auto failure = checkPlain(end.info))
         return failure;
     do {
-        descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        descriptor = ::openat(end.folder.get(), end.name.constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return Failure::fromErrno(errno);
+    struct stat info;
     if (::fstat(descriptor, &info) != 0)
         return Failure::fromErrno(errno);
     return checkPlain(info);
