@@ -118,10 +118,10 @@ class ChooserTest : public QObject
 
     QString inFolder(QString text) const { return text.replace(QStringLiteral("%1"), folder); }
     QString native(const QString &path) const { return QDir::toNativeSeparators(path); }
-    static bool settingStored()
+    bool settingStored() const
     {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                         QStringLiteral("TarvoVorrin"))
+        return QSettings(settingsDir->filePath(QStringLiteral("TarvoVorrin.conf")),
+                         QSettings::IniFormat)
             .contains(QStringLiteral("Filenames/LastEdited"));
     }
 
@@ -134,7 +134,6 @@ private slots:
         folderDir = std::make_unique<QTemporaryDir>();
         QVERIFY(settingsDir->isValid() && folderDir->isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
         folder = QDir(folderDir->path()).canonicalPath();
         QVERIFY(QDir::setCurrent(folder));
         writeFile(folder + QStringLiteral("/level.lvl"));
