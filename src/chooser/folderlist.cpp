@@ -14,6 +14,11 @@ static bool canRead(const QFileInfo &folder)
     return folder.isDir() && folder.isReadable() && folder.isExecutable();
 }
 
+bool canOpenFolder(const QString &folder)
+{
+    return canRead(QFileInfo(folder));
+}
+
 static QString shownName(const QString &folder)
 {
     const QDir dir(folder);

@@ -6,6 +6,9 @@
 
 namespace vorrin {
 
+// Whether `folder` can be listed and its entries looked at. Waits as long as its volume does.
+bool canOpenFolder(const QString &folder);
+
 class FolderList : public QTreeWidget
 {
     Q_OBJECT

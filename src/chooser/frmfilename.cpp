@@ -4,6 +4,7 @@
 #include "chooser/chooserlayout.h"
 #include "chooser/filelist.h"
 #include "chooser/folderlist.h"
+#include "chooser/folderprobe.h"
 #include "chooser/messageboxes.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
@@ -38,11 +39,13 @@ static Control *place(Control *control, const char *name, const QRect &where)
     return control;
 }
 
-frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent)
+frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
+                         const vorrin::VolumeSource &volumes)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      boxes(boxes)
+      boxes(boxes), volumes(volumes),
+      probe(new vorrin::FolderProbe(volumes.folderOpens, volumes.patienceMilliseconds, this))
 {
     setObjectName(QStringLiteral("frmFilename"));
     setWindowTitle(defaultCaption);
@@ -51,6 +54,9 @@ frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent)
     buildLayout();
 
     connect(drvDrives, &QComboBox::currentIndexChanged, this, &frmFilename::driveChange);
+    connect(probe, &vorrin::FolderProbe::answered, this, &frmFilename::driveAnswered);
+    connect(probe, &vorrin::FolderProbe::gaveUp, this,
+            [this](const QString &folder) { driveAnswered(folder, false); });
     connect(dirDirs, &vorrin::FolderList::folderChanged, this, &frmFilename::folderChange);
     connect(dirDirs, &vorrin::FolderList::folderRefused, this, &frmFilename::sayUnreadable);
     // A click on the entry already selected counts as a click too.
@@ -74,7 +80,7 @@ void frmFilename::buildLayout()
     drvDrives = place(new QComboBox(this), "drvDrives", layout::drvDrives);
     {
         const QSignalBlocker quiet(drvDrives);
-        for (const vorrin::Volume &volume : vorrin::volumes())
+        for (const vorrin::Volume &volume : volumes.drives())
             drvDrives->addItem(volume.label, volume.root);
     }
     filFiles = place(new vorrin::FileList(this), "filFiles", layout::filFiles);
@@ -121,9 +127,18 @@ void frmFilename::windowLoad()
 
 void frmFilename::driveChange()
 {
-    const QString root = drvDrives->currentData().toString();
-    if (!openFolder(vorrin::currentFolderOn(root)))
-        showDriveOf(dirDirs->path());
+    // The chosen volume is asked on a thread of its own; the dialog goes on meanwhile.
+    probe->ask(volumes.currentFolderOn(drvDrives->currentData().toString()));
+}
+
+void frmFilename::driveAnswered(const QString &folder, bool opens)
+{
+    if (opens && openFolder(folder))
+        return;
+    if (!opens)
+        sayUnreadable(folder);
+    // The drive list goes back to the drive of the folder still listed.
+    showDriveOf(dirDirs->path());
 }
 
 void frmFilename::folderChange()
@@ -206,7 +221,7 @@ void frmFilename::sayUnreadable(const QString &folder)
 
 void frmFilename::showDriveOf(const QString &folder)
 {
-    const int index = drvDrives->findData(vorrin::volumeRootOf(folder));
+    const int index = drvDrives->findData(volumes.rootOf(folder));
     if (index < 0)
         return;
     const QSignalBlocker quiet(drvDrives);
