@@ -820,9 +820,9 @@ private slots:
         QVERIFY(QDir::setCurrent(gone));
         QVERIFY(QDir(gone).removeRecursively());
         frmFilename dialog(boxes);
-        QVERIFY(dialog.lblInfo->text().startsWith(QStringLiteral("Can't read the folder")));
-        QVERIFY(!dialog.dirDirs->path().isEmpty());
-        QVERIFY(QFileInfo(dialog.dirDirs->path()).isDir());
+        QCOMPARE(dialog.lblInfo->text(),
+                 QStringLiteral("Can't read the folder %1.").arg(native(gone)));
+        QCOMPARE(dialog.dirDirs->path(), folder);
         dialog.txtFilename->setText(QStringLiteral("still.lvl"));
         dialog.cmdOk->click();
         QCOMPARE(Module1::ChosenFile, QStringLiteral("still.lvl"));

@@ -8,6 +8,7 @@
 #include "chooser/messageboxes.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
+#include "chooser/workingfolder.h"
 #include "model/nibart.h"
 
 #include <QApplication>
@@ -106,7 +107,7 @@ void frmFilename::windowLoad()
 {
     // The lists open on the process's current folder; if that cannot be read, on the
     // nearest ancestor that can, and at worst on the root.
-    const QString current = QDir::currentPath();
+    const QString current = vorrin::workingFolder();
     QString folder = current.isEmpty() ? QDir::rootPath() : current;
     while (!dirDirs->setPath(folder)) {
         const QString up = QFileInfo(folder).absolutePath();
