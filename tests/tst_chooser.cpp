@@ -110,7 +110,7 @@ static void doubleClickFolder(frmFilename &dialog, const QString &path)
 }
 
 // The volumes of a mount table written for the test, asked through a fake that counts the
-// questions and keeps every folder under /hung waiting, as a stopped FUSE daemon does, until
+// questions and keeps every folder under `hung` waiting, as a stopped FUSE daemon does, until
 // it is released.
 class FakeVolumes
 {
@@ -124,14 +124,15 @@ class FakeVolumes
 public:
     vorrin::VolumeSource source;
 
-    FakeVolumes(const QString &mountTable, int patienceMilliseconds)
+    FakeVolumes(const QString &mountTable, int patienceMilliseconds,
+                const QString &hung = QStringLiteral("/hung"))
     {
         source.mountTable = mountTable;
         source.patienceMilliseconds = patienceMilliseconds;
-        source.folderOpens = [answers = answers](const QString &folder) {
+        source.folderOpens = [answers = answers, hung](const QString &folder) {
             answers->asked.ref();
             answers->started.release();
-            if (folder.startsWith(QStringLiteral("/hung"))) {
+            if (folder.startsWith(hung)) {
                 answers->released.acquire();
                 return true;
             }
@@ -706,7 +707,7 @@ private slots:
 
     // Written in the kernel's mountinfo form: the drive list comes from it without a
     // question to any volume, and leaves the system's own mounts out.
-    QString writeMountTable() const
+    QString writeMountTable(const QString &moreMounts = QString()) const
     {
         const QString table = settingsDir->filePath(QStringLiteral("mountinfo"));
         QFile file(table);
@@ -723,7 +724,7 @@ private slots:
             "32 23 0:29 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
             "33 28 0:30 / /var/run/user rw - tmpfs tmpfs rw\n"
             "34 28 0:31 / /net rw - autofs /etc/auto.net rw\n");
-        file.write(QFile::encodeName(lines.arg(folder)));
+        file.write(QFile::encodeName(lines.arg(folder) + moreMounts));
         return table;
     }
 
@@ -775,6 +776,34 @@ private slots:
         QCOMPARE(dialog.lblInfo->text(), infoText);
         QCOMPARE(dialog.drvDrives->currentData().toString(), QStringLiteral("/"));
         QCOMPARE(volumes.asked(), 3);
+    }
+
+    // A folder in the folder list that is the mount point of another volume is asked first,
+    // on a thread of its own, as a drive is; folders on the open folder's volume open at once.
+    void aMountedFolderThatDoesNotAnswerNeverFreezesTheDialog()
+    {
+        const QString sub = folder + QStringLiteral("/sub");
+        FakeVolumes volumes(
+            writeMountTable(QStringLiteral("35 31 0:32 / %1 rw - fuse.sshfs far:/ rw\n").arg(sub)),
+            300, sub);
+        const QString dot = folder + QStringLiteral("/.cache");
+        QVERIFY(QDir().mkdir(dot));
+        frmFilename dialog(boxes, nullptr, volumes.source);
+        dialog.show();
+
+        doubleClickFolder(dialog, sub);
+        QVERIFY2(volumes.startedAsking(), "the mounted folder was never asked");
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        QCOMPARE(dialog.dirDirs->currentItem()->data(0, vorrin::FolderList::pathRole).toString(),
+                 folder);
+        QTRY_COMPARE(dialog.lblInfo->text(),
+                     QStringLiteral("Can't read the folder %1.").arg(native(sub)));
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        volumes.release();
+
+        doubleClickFolder(dialog, dot);
+        QCOMPARE(dialog.dirDirs->path(), dot); // the same volume: opened at once
+        QCOMPARE(volumes.asked(), 1);
     }
 
     void defaultPathOpensTheProgramFolder()

@@ -41,12 +41,13 @@ static Control *place(Control *control, const char *name, const QRect &where)
 }
 
 frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
-                         const vorrin::VolumeSource &volumes)
+                         const vorrin::VolumeSource &volumeSource)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      boxes(boxes), volumes(volumes),
-      probe(new vorrin::FolderProbe(volumes.folderOpens, volumes.patienceMilliseconds, this))
+      boxes(boxes), volumes(volumeSource),
+      probe(new vorrin::FolderProbe(volumeSource.folderOpens, volumeSource.patienceMilliseconds,
+                                    this))
 {
     setObjectName(QStringLiteral("frmFilename"));
     setWindowTitle(defaultCaption);
@@ -55,9 +56,14 @@ frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
     buildLayout();
 
     connect(drvDrives, &QComboBox::currentIndexChanged, this, &frmFilename::driveChange);
-    connect(probe, &vorrin::FolderProbe::answered, this, &frmFilename::driveAnswered);
+    // A folder on another volume, chosen by drive or in the folder list, is asked first.
+    dirDirs->setOtherVolumeTest([this](const QString &from, const QString &to) {
+        return volumes.rootAbove(from) != volumes.rootAbove(to);
+    });
+    connect(dirDirs, &vorrin::FolderList::volumeAsked, probe, &vorrin::FolderProbe::ask);
+    connect(probe, &vorrin::FolderProbe::answered, this, &frmFilename::folderAnswered);
     connect(probe, &vorrin::FolderProbe::gaveUp, this,
-            [this](const QString &folder) { driveAnswered(folder, false); });
+            [this](const QString &folder) { folderAnswered(folder, false); });
     connect(dirDirs, &vorrin::FolderList::folderChanged, this, &frmFilename::folderChange);
     connect(dirDirs, &vorrin::FolderList::folderRefused, this, &frmFilename::sayUnreadable);
     // A click on the entry already selected counts as a click too.
@@ -132,7 +138,7 @@ void frmFilename::driveChange()
     probe->ask(volumes.currentFolderOn(drvDrives->currentData().toString()));
 }
 
-void frmFilename::driveAnswered(const QString &folder, bool opens)
+void frmFilename::folderAnswered(const QString &folder, bool opens)
 {
     if (opens && openFolder(folder))
         return;

@@ -52,7 +52,7 @@ private:
     void buildLayout();
     void windowLoad();
     void driveChange();
-    void driveAnswered(const QString &folder, bool opens);
+    void folderAnswered(const QString &folder, bool opens);
     void folderChange();
     void fileClick();
     void fileDoubleClick();

@@ -40,6 +40,8 @@ public:
     const QList<Volume> &drives() const { return listed; }
     // The root of the volume that holds `path`; empty when it cannot be looked up.
     QString rootOf(const QString &path) const;
+    // The same by the path's text alone, links not followed: it asks no volume anything.
+    QString rootAbove(const QString &path) const;
     // Where the folder list goes when the drive `root` is chosen.
     QString currentFolderOn(const QString &root) const;
 

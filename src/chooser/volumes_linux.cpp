@@ -87,13 +87,17 @@ Volumes::Volumes(const VolumeSource &source)
 
 QString Volumes::rootOf(const QString &path) const
 {
-    // The deepest mount point above the folder's real path: the one whose files it shows.
+    // Of the folder's real path: the volume whose files it shows.
     const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty())
-        return QString();
+    return real.isEmpty() ? QString() : rootAbove(real);
+}
+
+QString Volumes::rootAbove(const QString &path) const
+{
+    // The deepest mount point above it.
     QString root;
     for (const QString &mountPoint : mountPoints) {
-        if (isParentOf(mountPoint, real) && mountPoint.size() > root.size())
+        if (isParentOf(mountPoint, path) && mountPoint.size() > root.size())
             root = mountPoint;
     }
     return root;

@@ -29,6 +29,15 @@ QString Volumes::rootOf(const QString &path) const
     return volume.isValid() ? volume.rootPath() : QString();
 }
 
+QString Volumes::rootAbove(const QString &path) const
+{
+    for (const QString &drive : mountPoints) {
+        if (path.startsWith(drive, Qt::CaseInsensitive))
+            return drive;
+    }
+    return QString();
+}
+
 QString Volumes::currentFolderOn(const QString &root) const
 {
     // "D:" alone names the drive's own current folder.
