@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QList>
 #include <QPoint>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,14 +17,13 @@ namespace vorrin {
 // Keeps the tests' settings away from the user's own.
 inline void useTemporarySettings(const QTemporaryDir &folder)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
 }
 
 inline void forgetSettings()
 {
-    writeLastEdited(QString());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TarvoVorrin")).clear();
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                  + QStringLiteral("/TarvoVorrin.conf"));
 }
 
 // Where the grid stands in the window, in pixels.

@@ -21,6 +21,7 @@ inline constexpr int couldNotSwitchUser = 255;
 struct ChildLimits {
     uid_t user = 0;       // 0: stay who we are
     rlim_t fileSize = 0;  // RLIMIT_FSIZE in bytes, 0 for none
+    unsigned seconds = 0; // the child is killed once this long has passed, 0 for never
 };
 
 struct ChildResult {
@@ -46,6 +47,8 @@ inline ChildResult runInChild(const ChildLimits &limits,
         const rlimit fileSize{limits.fileSize, limits.fileSize};
         if (limits.fileSize != 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             ::_exit(254);
+        if (limits.seconds != 0)
+            ::alarm(limits.seconds); // a body that hangs ends as a child that did not end normally
         QByteArray report;
         const int status = body(report);
         const bool sent = ::write(channel[1], report.constData(), size_t(report.size()))

@@ -6,6 +6,7 @@
 #include "chooser/folderlist.h"
 #include "chooser/frmfilename.h"
 #include "chooser/module1.h"
+#include "chooser/volumes.h"
 #include "scriptedboxes.h"
 
 #include <QApplication>
@@ -19,12 +20,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -106,6 +109,43 @@ static void doubleClickFolder(frmFilename &dialog, const QString &path)
     QTest::mouseDClick(dialog.dirDirs->viewport(), Qt::LeftButton, {}, at);
 }
 
+// The volumes of a mount table written for the test, asked through a fake that counts the
+// questions and keeps every folder under `hung` waiting, as a stopped FUSE daemon does, until
+// it is released.
+class FakeVolumes
+{
+    struct Answers {
+        QAtomicInt asked;
+        QSemaphore started;
+        QSemaphore released;
+    };
+    std::shared_ptr<Answers> answers = std::make_shared<Answers>();
+
+public:
+    vorrin::VolumeSource source;
+
+    FakeVolumes(const QString &mountTable, int patienceMilliseconds,
+                const QString &hung = QStringLiteral("/hung"))
+    {
+        source.mountTable = mountTable;
+        source.patienceMilliseconds = patienceMilliseconds;
+        source.folderOpens = [answers = answers, hung](const QString &folder) {
+            answers->asked.ref();
+            answers->started.release();
+            if (folder.startsWith(hung)) {
+                answers->released.acquire();
+                return true;
+            }
+            return vorrin::canOpenFolder(folder);
+        };
+    }
+    ~FakeVolumes() { release(); }
+
+    int asked() const { return answers->asked.loadRelaxed(); }
+    bool startedAsking() { return answers->started.tryAcquire(1, 5000); }
+    void release() { answers->released.release(100); }
+};
+
 class ChooserTest : public QObject
 {
     Q_OBJECT
@@ -118,10 +158,10 @@ class ChooserTest : public QObject
 
     QString inFolder(QString text) const { return text.replace(QStringLiteral("%1"), folder); }
     QString native(const QString &path) const { return QDir::toNativeSeparators(path); }
-    static bool settingStored()
+    bool settingStored() const
     {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                         QStringLiteral("TarvoVorrin"))
+        return QSettings(settingsDir->filePath(QStringLiteral("TarvoVorrin.conf")),
+                         QSettings::IniFormat)
             .contains(QStringLiteral("Filenames/LastEdited"));
     }
 
@@ -134,7 +174,6 @@ private slots:
         folderDir = std::make_unique<QTemporaryDir>();
         QVERIFY(settingsDir->isValid() && folderDir->isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
         folder = QDir(folderDir->path()).canonicalPath();
         QVERIFY(QDir::setCurrent(folder));
         writeFile(folder + QStringLiteral("/level.lvl"));
@@ -666,6 +705,107 @@ private slots:
         QCOMPARE(vorrin::readLastEdited(), returned ? path : QString());
     }
 
+    // Written in the kernel's mountinfo form: the drive list comes from it without a
+    // question to any volume, and leaves the system's own mounts out.
+    QString writeMountTable(const QString &moreMounts = QString()) const
+    {
+        const QString table = settingsDir->filePath(QStringLiteral("mountinfo"));
+        QFile file(table);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        const QString lines = QStringLiteral(
+            "1 1 0:1 / / rw - rootfs rootfs rw\n"
+            "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+            "24 28 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,mode=755\n"
+            "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+            "29 28 0:26 / /media/my\\040disk rw,nosuid shared:5 master:1 - vfat /dev/sdb1 rw\n"
+            "30 28 0:27 / /hung rw,nosuid - fuse.sshfs far:/ rw,user_id=0\n"
+            "31 28 0:28 / %1 rw - tmpfs tmpfs rw\n"
+            "32 23 0:29 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+            "33 28 0:30 / /var/run/user rw - tmpfs tmpfs rw\n"
+            "34 28 0:31 / /net rw - autofs /etc/auto.net rw\n");
+        file.write(QFile::encodeName(lines.arg(folder) + moreMounts));
+        return table;
+    }
+
+    void driveListComesFromTheMountTableAlone()
+    {
+        FakeVolumes volumes(writeMountTable(), 300);
+        frmFilename dialog(boxes, nullptr, volumes.source);
+        QStringList drives;
+        for (int i = 0; i < dialog.drvDrives->count(); ++i)
+            drives.append(dialog.drvDrives->itemText(i));
+        QStringList expected{"/", "/hung", "/media/my disk", folder};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(drives, expected);
+        QCOMPARE(volumes.asked(), 0);
+        // The current folder is a mount point of its own in this table.
+        QCOMPARE(dialog.drvDrives->currentData().toString(), folder);
+        QCOMPARE(dialog.dirDirs->path(), folder);
+    }
+
+    void aVolumeThatDoesNotAnswerNeverFreezesTheDialog()
+    {
+        FakeVolumes volumes(writeMountTable(), 300);
+        frmFilename dialog(boxes, nullptr, volumes.source);
+        dialog.show();
+        const auto choose = [&dialog](const QString &root) {
+            dialog.drvDrives->setCurrentIndex(dialog.drvDrives->findData(root));
+        };
+
+        choose(QStringLiteral("/hung"));
+        QVERIFY2(volumes.startedAsking(), "the chosen volume was never asked");
+        // Still here, with the question open: the dialog goes on, on its old folder.
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        QTRY_COMPARE(dialog.lblInfo->text(), QStringLiteral("Can't read the folder /hung."));
+        QCOMPARE(dialog.drvDrives->currentData().toString(), folder);
+        QCOMPARE(listed(dialog.filFiles), QStringList{QStringLiteral("level.lvl")});
+
+        // The volume answers at last: too late to move the lists.
+        volumes.release();
+        QTest::qWait(100);
+        QCOMPARE(dialog.dirDirs->path(), folder);
+
+        // A volume that answers "no" is named at once; one that opens is opened.
+        choose(QStringLiteral("/media/my disk"));
+        QTRY_COMPARE(dialog.lblInfo->text(),
+                     QStringLiteral("Can't read the folder /media/my disk."));
+        QCOMPARE(dialog.drvDrives->currentData().toString(), folder);
+        choose(QStringLiteral("/"));
+        QTRY_COMPARE(dialog.dirDirs->path(), QStringLiteral("/"));
+        QCOMPARE(dialog.lblInfo->text(), infoText);
+        QCOMPARE(dialog.drvDrives->currentData().toString(), QStringLiteral("/"));
+        QCOMPARE(volumes.asked(), 3);
+    }
+
+    // A folder in the folder list that is the mount point of another volume is asked first,
+    // on a thread of its own, as a drive is; folders on the open folder's volume open at once.
+    void aMountedFolderThatDoesNotAnswerNeverFreezesTheDialog()
+    {
+        const QString sub = folder + QStringLiteral("/sub");
+        FakeVolumes volumes(
+            writeMountTable(QStringLiteral("35 31 0:32 / %1 rw - fuse.sshfs far:/ rw\n").arg(sub)),
+            300, sub);
+        const QString dot = folder + QStringLiteral("/.cache");
+        QVERIFY(QDir().mkdir(dot));
+        frmFilename dialog(boxes, nullptr, volumes.source);
+        dialog.show();
+
+        doubleClickFolder(dialog, sub);
+        QVERIFY2(volumes.startedAsking(), "the mounted folder was never asked");
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        QCOMPARE(dialog.dirDirs->currentItem()->data(0, vorrin::FolderList::pathRole).toString(),
+                 folder);
+        QTRY_COMPARE(dialog.lblInfo->text(),
+                     QStringLiteral("Can't read the folder %1.").arg(native(sub)));
+        QCOMPARE(dialog.dirDirs->path(), folder);
+        volumes.release();
+
+        doubleClickFolder(dialog, dot);
+        QCOMPARE(dialog.dirDirs->path(), dot); // the same volume: opened at once
+        QCOMPARE(volumes.asked(), 1);
+    }
+
     void defaultPathOpensTheProgramFolder()
     {
         const QString programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath();
@@ -709,9 +849,9 @@ private slots:
         QVERIFY(QDir::setCurrent(gone));
         QVERIFY(QDir(gone).removeRecursively());
         frmFilename dialog(boxes);
-        QVERIFY(dialog.lblInfo->text().startsWith(QStringLiteral("Can't read the folder")));
-        QVERIFY(!dialog.dirDirs->path().isEmpty());
-        QVERIFY(QFileInfo(dialog.dirDirs->path()).isDir());
+        QCOMPARE(dialog.lblInfo->text(),
+                 QStringLiteral("Can't read the folder %1.").arg(native(gone)));
+        QCOMPARE(dialog.dirDirs->path(), folder);
         dialog.txtFilename->setText(QStringLiteral("still.lvl"));
         dialog.cmdOk->click();
         QCOMPARE(Module1::ChosenFile, QStringLiteral("still.lvl"));

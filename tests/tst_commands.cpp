@@ -358,8 +358,42 @@ private slots:
         QTest::addColumn<QByteArray>("onDisk");
         QTest::addColumn<bool>("missing");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("file holds this level") << levelFileText(walledRows()) << false << false;
+        const QByteArray level = levelFileText(walledRows());
+        QTest::newRow("file holds this level") << level << false << false;
         QTest::newRow("file is missing") << QByteArray() << true << false;
+        // This very level as another editor saves it: written back in the editor's own form.
+        QTest::newRow("this level in line feeds alone")
+            << joined(walledRows(), "\n") << false << false;
+        QTest::newRow("this level in carriage returns alone")
+            << joined(walledRows(), "\r") << false << false;
+        QTest::newRow("this level after a byte-order mark")
+            << "\xEF\xBB\xBF" + level << false << false;
+        QTest::newRow("this level with empty lines at the end")
+            << level + "\r\n\n\r\n" << false << false;
+        QTest::newRow("this level without the last line end")
+            << level.chopped(2) << false << false;
+        QTest::newRow("this level: mark, line feeds, empty lines at the end")
+            << "\xEF\xBB\xBF" + joined(walledRows(), "\n") + "\n\n" << false << false;
+        // Anything more would be lost.
+        QTest::newRow("this level and a sixteenth line with text")
+            << level + "by Ann\r\n" << false << true;
+        QTest::newRow("this level and a sixteenth line of blanks")
+            << level + "    \r\n" << false << true;
+        QTest::newRow("this level and a sixteenth row")
+            << level + QByteArray(20, 'W') << false << true;
+        QTest::newRow("this level with a short line among its rows")
+            << levelFileText(walledRows().mid(0, 7)) + "W\r\n"
+                + levelFileText(walledRows().mid(7))
+            << false << true;
+        QTest::newRow("this level with an empty line among its rows")
+            << levelFileText(walledRows().mid(0, 7)) + "\r\n" + levelFileText(walledRows().mid(7))
+            << false << true;
+        QTest::newRow("this level and junk after it")
+            << level + QByteArray("\0\x1A", 2) << false << true;
+        QTest::newRow("a byte-order mark that is not at the start")
+            << "\r\n\xEF\xBB\xBF" + level << false << true;
+        QTest::newRow("fourteen rows of this level")
+            << levelFileText(walledRows().mid(0, 14)) << false << true;
         QTest::newRow("file holds notes") << QByteArray("my notes\r\n") << false << true;
         QTest::newRow("file holds another level")
             << levelFileText(paintedRows()) << false << true;
@@ -369,7 +403,7 @@ private slots:
         QTest::newRow("file too large to read")
             << QByteArray(2 << 20, 'W') << false << true;
         QTest::newRow("file holds this level but the user may not read it")
-            << levelFileText(walledRows()) << false << true;
+            << level << false << true;
     }
     void testLevelOfAnUnchangedLevelProtectsOtherFiles()
     {
@@ -409,11 +443,31 @@ private slots:
             QCOMPARE(readFile(target), onDisk);
             QVERIFY(desktop.gameStarts.isEmpty());
         } else {
-            QVERIFY(desktop.chooserCaptions.isEmpty());
+            QCOMPARE(desktop.chooserCaptions, QStringList());
             QCOMPARE(readFile(target), levelFileText(walledRows()));
             QCOMPARE(desktop.gameStarts, QStringList{target});
             QVERIFY(desktop.boxes.isEmpty());
         }
+    }
+
+    // Loaded from a file another editor saved (line feeds alone, a byte-order mark, empty
+    // lines at the end) and left unchanged: Test Level writes it back in the editor's own
+    // form and starts the game, with no chooser and no box.
+    void testLevelAfterLoadingALevelSavedElsewhere()
+    {
+        const QString target = path(QStringLiteral("from elsewhere.txt"));
+        QVERIFY(writeFile(target, "\xEF\xBB\xBF" + joined(paintedRows(), "\n") + "\n\n"));
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        desktop.chooserResults = {target};
+        form.cmdLoad->click();
+        QCOMPARE(rowsOf(form.level()), paintedRows());
+
+        form.cmdtestlevel->click();
+        QCOMPARE(desktop.chooserCaptions, QStringList{QStringLiteral("Load File")});
+        QVERIFY(desktop.boxes.isEmpty());
+        QCOMPARE(desktop.gameStarts, QStringList{target});
+        QCOMPARE(readFile(target), levelFileText(paintedRows()));
     }
 
     void testLevelFailures_data()

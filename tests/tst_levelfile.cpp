@@ -1,24 +1,35 @@
 // Writing level files: the bytes; which way a save takes (a new file renamed over the old one,
-// or a write in place); and, after every case, the old file's bytes, owner, mode, names and
-// ACL as they should be, with nothing left behind. Other users are played by a child that
-// drops to nobody, a full disk by a small tmpfs, each where this machine allows it.
+// or a write in place); and, after every case, the old file's bytes, owner, mode, names, ACL,
+// attributes and inode flags as they should be, with nothing left behind. Other users are
+// played by a child that drops to nobody, a full disk by a small tmpfs, a failing disk and a
+// folder swapped mid-save by a traced child, each where this machine allows it. Links in
+// shared sticky folders follow the program's own rule, so no case depends on the kernel's
+// fs.protected_symlinks.
 
 #include "files/levelfile.h"
+#include "files/plainfile.h"
 #include "inchild.h"
 #include "nativefile.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -29,6 +40,7 @@ static const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308
 static const QByteArray oldLevel = QByteArray(330, 'O');
 
 static const char aclName[] = "system.posix_acl_access";
+static const char defaultAclName[] = "system.posix_acl_default";
 static const char attributeName[] = "user.vorrin.note";
 
 static QByteArray native(const QString &path)
@@ -44,7 +56,7 @@ static QByteArray attribute(const QString &path, const char *name)
 }
 
 // An ACL that also lets nobody read and write: the kernel's binary form of
-// "u::rw-,u:nobody:rw-,g::r--,m::rw-,o::r--".
+// "u::rw-,u:nobody:rw-,g::r--,m::rw-,o::r--", for a file or as a folder's default.
 static QByteArray aclWithNobody()
 {
     struct Entry {
@@ -58,6 +70,27 @@ static QByteArray aclWithNobody()
         + QByteArray(reinterpret_cast<const char *>(entries), sizeof entries);
 }
 
+// A file's inode flags (chattr's), -1 where they cannot be read.
+static int inodeFlags(const QString &path)
+{
+    const int file = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = -1;
+    if (file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = -1;
+    if (file >= 0)
+        ::close(file);
+    return flags;
+}
+
+static bool setInodeFlags(const QString &path, int flags)
+{
+    const int file = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool set = file >= 0 && ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    if (file >= 0)
+        ::close(file);
+    return set;
+}
+
 // All that a save must keep of the file it saves to, and its bytes.
 struct Snapshot {
     QByteArray bytes;
@@ -68,6 +101,7 @@ struct Snapshot {
     ino_t inode = 0;
     QByteArray acl;
     QByteArray note;
+    int flags = -1;
 
     static std::optional<Snapshot> of(const QString &path)
     {
@@ -84,6 +118,7 @@ struct Snapshot {
         s.inode = info.st_ino;
         s.acl = attribute(path, aclName);
         s.note = attribute(path, attributeName);
+        s.flags = inodeFlags(path);
         return s;
     }
 };
@@ -98,43 +133,103 @@ static int saveInChild(const QString &target, const QByteArray &text, uid_t user
     }).status;
 }
 
-// Sets a kernel setting for as long as it lives, and puts the old value back.
-class KernelSetting
+// Answers for tracedSave: the child could not be traced, or did not end.
+constexpr int untraceable = -2, unended = -1;
+
+// Saves the new level to `target` in a traced child; `atStop(child, entering)` runs while
+// the child waits on entering each system call and again on leaving it. The save's failure
+// number, 0 for none.
+static int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
 {
-public:
-    KernelSetting(const char *path, const QByteArray &value) : path(QString::fromLatin1(path))
-    {
-        QFile current(this->path);
-        if (current.open(QIODevice::ReadOnly))
-            old = current.readAll().trimmed();
-        changed = !old.isEmpty() && write(value);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return unended;
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(99);
+        ::raise(SIGSTOP);
+        const std::optional<Failure> failure = WriteLevelFile(target, newLevel);
+        ::_exit(failure ? failure->number : 0);
     }
-    ~KernelSetting()
-    {
-        if (changed)
-            write(old);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        return untraceable;
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool entering = true; // a call's entry and its exit each stop the child
+    int signal = 0;
+    while (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0
+           && ::waitpid(child, &status, 0) == child) {
+        signal = 0;
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            return unended;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);
+            continue;
+        }
+        atStop(child, entering);
+        entering = !entering;
     }
-    bool isSet() const { return changed; }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return unended;
+}
 
-private:
-    bool write(const QByteArray &value) const
-    {
-        QFile setting(path);
-        return setting.open(QIODevice::WriteOnly) && setting.write(value + '\n') > 0
-            && setting.flush();
-    }
-
-    QString path;
-    QByteArray old;
-    bool changed = false;
+// The `nth` call of system call `call` answers `result` instead: a negative error number
+// without running, or a count of bytes after running (a short write).
+struct Injection {
+    long call;
+    int nth;
+    long result;
 };
+Q_DECLARE_METATYPE(QList<Injection>)
+
+// Registers are read and written for x86-64 alone; elsewhere the answer is cannotInject.
+constexpr int cannotInject = -3;
+
+static int saveWithInjections(const QString &target, const QList<Injection> &injections)
+{
+#if defined(__x86_64__)
+    QHash<long, int> made;
+    const Injection *current = nullptr;
+    return tracedSave(target, [&](pid_t child, bool entering) {
+        user_regs_struct registers;
+        if (::ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0)
+            return;
+        if (entering) {
+            const long call = long(registers.orig_rax);
+            const int nth = ++made[call];
+            current = nullptr;
+            for (const Injection &injection : injections) {
+                if (injection.call == call && injection.nth == nth)
+                    current = &injection;
+            }
+            if (current && current->result < 0) {
+                registers.orig_rax = ~0ULL; // no call at all
+                ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+            }
+        } else if (current) {
+            registers.rax = static_cast<unsigned long long>(current->result);
+            ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+            current = nullptr;
+        }
+    });
+#else
+    Q_UNUSED(target);
+    Q_UNUSED(injections);
+    return cannotInject;
+#endif
+}
 
 class LevelFileTest : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir folder;
-    QString smallDisk; // a mounted tmpfs, while a case uses one
+    QString smallDisk;      // a mounted tmpfs, while a case uses one
+    QStringList boundFiles; // files mounted over others, while a case uses them
+    QStringList flagged;    // files and folders given inode flags, cleared after each case
 
     QString path(const QString &name) const { return folder.filePath(name); }
 
@@ -204,14 +299,20 @@ class LevelFileTest : public QObject
             QVERIFY2(QFile::link(QStringLiteral("real.txt"), c.target), "link");
             return;
         }
-        if (kind == QLatin1String("in a sticky folder, a link planted by nobody")) {
-            c.watched = path(QStringLiteral("victim.txt"));
-            put(c.watched, oldLevel);
-            QDir().mkpath(path(QStringLiteral("sticky")));
-            ::chmod(native(path(QStringLiteral("sticky"))).constData(), 01777);
-            c.target = path(QStringLiteral("sticky/level.txt"));
-            QVERIFY(QFile::link(c.watched, c.target));
-            QCOMPARE(::lchown(native(c.target).constData(), nobody, nobody), 0);
+        if (kind.contains(QLatin1String("sticky folder,"))) {
+            plantLink(kind, c);
+            return;
+        }
+        if (kind.startsWith(QLatin1String("in nobody's folder,"))) {
+            // "in nobody's folder, <owner>'s file <mode>"
+            const QString theirs = path(QStringLiteral("nobody's"));
+            QDir().mkpath(theirs);
+            QCOMPARE(::chown(native(theirs).constData(), nobody, nobody), 0);
+            c.target = c.watched = theirs + QStringLiteral("/level.txt");
+            put(c.target, oldLevel);
+            const uid_t owner = kind.contains(QLatin1String("root's")) ? 0 : nobody;
+            QCOMPARE(::chown(native(c.target).constData(), owner, owner), 0);
+            QCOMPARE(::chmod(native(c.target).constData(), kind.right(4).toUInt(nullptr, 8)), 0);
             return;
         }
         if (kind.startsWith(QLatin1String("full disk"))) {
@@ -233,8 +334,15 @@ class LevelFileTest : public QObject
             return;
         }
 
-        const bool shortFile = kind == QLatin1String("short file, size limit, in place");
-        put(c.target, shortFile ? QByteArray("old level") : oldLevel);
+        // Old levels shorter than, as long as and longer than the new one.
+        QByteArray old = oldLevel;
+        if (kind == QLatin1String("short file, size limit, in place"))
+            old = "old level";
+        else if (kind == QLatin1String("same length, in place"))
+            old = QByteArray(c.text.size(), 'O');
+        else if (kind == QLatin1String("long file, in place"))
+            old = QByteArray(400, 'O');
+        put(c.target, old);
         const QByteArray target = native(c.target);
         if (kind == QLatin1String("mode 0640")) {
             ::chmod(target.constData(), 0640);
@@ -265,8 +373,64 @@ class LevelFileTest : public QObject
             c.target = c.watched = path(QStringLiteral("sticky/level.txt"));
             QVERIFY(QFile::rename(path(QStringLiteral("level.txt")), c.target));
             ::chmod(native(c.target).constData(), 0666);
+        } else if (kind.startsWith(QLatin1String("inode flag"))) {
+            // "inode flag <chattr letter>"
+            const int flag = kind.endsWith('d') ? FS_NODUMP_FL
+                : kind.endsWith('A')            ? FS_NOATIME_FL
+                                                : FS_SYNC_FL;
+            if (!setInodeFlags(c.target, inodeFlags(c.target) | flag))
+                skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
+            flagged.append(c.target);
+        } else if (kind == QLatin1String("a folder that gives new files a flag")) {
+            // New files in the folder get nodump; the file made before it has none.
+            if (!setInodeFlags(folder.path(), inodeFlags(folder.path()) | FS_NODUMP_FL))
+                skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
+            flagged.append(folder.path());
+        } else if (kind == QLatin1String("append-only folder")) {
+            if (!setInodeFlags(folder.path(), inodeFlags(folder.path()) | FS_APPEND_FL))
+                skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
+            flagged.append(folder.path());
+        } else if (kind == QLatin1String("a folder's default ACL")) {
+            ::chmod(target.constData(), 0660);
+            const QByteArray acl = aclWithNobody();
+            if (::setxattr(native(folder.path()).constData(), defaultAclName, acl.constData(),
+                           size_t(acl.size()), 0)
+                != 0)
+                skip = QStringLiteral("no ACLs on this file system (%1)").arg(errnoText());
+        } else if (kind == QLatin1String("a file mounted over it")) {
+            const QString source = path(QStringLiteral("mounted.txt"));
+            put(source, oldLevel);
+            if (::mount(native(source).constData(), target.constData(), nullptr, MS_BIND, nullptr)
+                != 0)
+                skip = QStringLiteral("cannot bind-mount a file here (%1)").arg(errnoText());
+            else
+                boundFiles.append(c.target);
         }
-        return;
+    }
+
+    static QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+    // A sticky folder that everyone may write, and in it a link to a level outside: the kinds
+    // say who owns the folder and the link, and whether the link names the level's folder.
+    void plantLink(const QString &kind, Case &c)
+    {
+        const QString sticky = path(QStringLiteral("sticky"));
+        QDir().mkpath(sticky);
+        QDir().mkpath(path(QStringLiteral("real")));
+        QCOMPARE(::chmod(native(sticky).constData(), 01777), 0);
+        const uid_t folderOwner = kind.contains(QLatin1String("nobody's sticky")) ? nobody : 0;
+        QCOMPARE(::chown(native(sticky).constData(), folderOwner, folderOwner), 0);
+        c.watched = path(QStringLiteral("real/level.txt"));
+        put(c.watched, oldLevel);
+        const bool folderLink = kind.contains(QLatin1String("folder link"));
+        const QString link
+            = sticky + (folderLink ? QStringLiteral("/real") : QStringLiteral("/level.txt"));
+        QVERIFY(QFile::link(folderLink ? path(QStringLiteral("real")) : c.watched, link));
+        const uid_t linkOwner = kind.contains(QLatin1String("user's own")) ? 0 : nobody;
+        QCOMPARE(::lchown(native(link).constData(), linkOwner, linkOwner), 0);
+        c.target = sticky + QStringLiteral("/real/level.txt");
+        if (!folderLink)
+            c.target = link;
     }
 
 private slots:
@@ -287,6 +451,14 @@ private slots:
         if (!smallDisk.isEmpty())
             ::umount2(native(smallDisk).constData(), MNT_DETACH);
         smallDisk.clear();
+        for (const QString &bound : std::as_const(boundFiles))
+            ::umount2(native(bound).constData(), MNT_DETACH);
+        boundFiles.clear();
+        // Only so that the next case can remove them; the file system keeps the rest.
+        for (const QString &file : std::as_const(flagged))
+            setInodeFlags(file, inodeFlags(file)
+                                    & ~(FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_APPEND_FL));
+        flagged.clear();
     }
 
     void saves_data()
@@ -317,12 +489,70 @@ private slots:
             << "nobody's file in root's folder" << nobody << 0 << 0 << "in place";
         QTest::newRow("another user's world-writable file in a sticky folder")
             << "root's world-writable file in a sticky folder" << nobody << 0 << 0 << "in place";
+
+        // Writable by this user as the system judges it, before either way is taken.
+        QTest::newRow("own file 0464 (u-w of 0664) is refused")
+            << "in nobody's folder, nobody's file 0464" << nobody << 0 << EACCES << "";
+        QTest::newRow("own file 0446 is refused")
+            << "in nobody's folder, nobody's file 0446" << nobody << 0 << EACCES << "";
+        QTest::newRow("own file 0444 is refused")
+            << "in nobody's folder, nobody's file 0444" << nobody << 0 << EACCES << "";
+        QTest::newRow("another user's 0664 file in the user's folder is refused")
+            << "in nobody's folder, root's file 0664" << nobody << 0 << EACCES << "";
+        QTest::newRow("own file 0644 in the user's folder: replaced")
+            << "in nobody's folder, nobody's file 0644" << nobody << 0 << 0 << "replace";
+        QTest::newRow("root and a file without a write bit: refused")
+            << "in nobody's folder, nobody's file 0444" << self << 0 << EACCES << "";
+
+        // The kernel's protection of links in shared sticky folders, applied by the program
+        // whatever fs.protected_symlinks says.
         QTest::newRow("a link planted by nobody in a sticky folder is not followed")
             << "in a sticky folder, a link planted by nobody" << self << 0 << EACCES << "";
+        QTest::newRow("a folder link planted by nobody in a sticky folder is not followed")
+            << "in a sticky folder, a folder link planted by nobody" << self << 0 << EACCES << "";
+        QTest::newRow("a link of the sticky folder's owner is followed")
+            << "in nobody's sticky folder, a link of nobody's" << self << 0 << 0 << "replace";
+        QTest::newRow("the user's own link in a sticky folder is followed")
+            << "in nobody's sticky folder, the user's own link" << self << 0 << 0 << "replace";
+        QTest::newRow("a folder link of the sticky folder's owner is followed")
+            << "in nobody's sticky folder, a folder link of nobody's" << self << 0 << 0
+            << "replace";
+
+        // What a new file in the folder would not have: writing in place keeps it.
+        QTest::newRow("a folder's default ACL does not reach the file")
+            << "a folder's default ACL" << self << 0 << 0 << "in place";
+        QTest::newRow("inode flag nodump (chattr +d) is kept")
+            << "inode flag d" << self << 0 << 0 << "in place";
+        QTest::newRow("inode flag noatime (chattr +A) is kept")
+            << "inode flag A" << self << 0 << 0 << "in place";
+        QTest::newRow("inode flag sync (chattr +S) is kept")
+            << "inode flag S" << self << 0 << 0 << "in place";
+        QTest::newRow("a flag the folder gives new files is not added")
+            << "a folder that gives new files a flag" << self << 0 << 0 << "in place";
+        QTest::newRow("an append-only folder: in place, nothing left")
+            << "append-only folder" << self << 0 << 0 << "in place";
+        QTest::newRow("a bind-mounted file is written in place")
+            << "a file mounted over it" << self << 0 << 0 << "in place";
+
+        // The size limit holds every write, overwrites too: refused before any byte changes.
         QTest::newRow("file size limit, replacing")
             << "own file" << self << 100 << EFBIG << "";
         QTest::newRow("file size limit, in place: fails before a byte changes")
             << "short file, size limit, in place" << self << 100 << EFBIG << "";
+        QTest::newRow("file size limit below old and new length, in place")
+            << "hard link" << self << 100 << EFBIG << "";
+        QTest::newRow("file size limit below a level of the same length, in place")
+            << "same length, in place" << self << 100 << EFBIG << "";
+        QTest::newRow("file size limit below a longer old level, in place")
+            << "long file, in place" << self << 100 << EFBIG << "";
+        QTest::newRow("file size limit one byte short of the new length, in place")
+            << "hard link" << self << 331 << EFBIG << "";
+        QTest::newRow("file size limit at the new length, in place: saved")
+            << "hard link" << self << 332 << 0 << "in place";
+        QTest::newRow("file size limit below the old length only, in place")
+            << "long file, in place" << self << 350 << EFBIG << "";
+        QTest::newRow("file size limit, through a link to a missing file: nothing made")
+            << "link to a missing file" << self << 100 << EFBIG << "";
         QTest::newRow("full disk, replacing") << "full disk" << self << 0 << ENOSPC << "";
         QTest::newRow("full disk, in place: fails before a byte changes")
             << "full disk, in place" << self << 0 << ENOSPC << "";
@@ -335,9 +565,12 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, way);
         const bool needsRoot = user != 0 || kind.startsWith(QLatin1String("full disk"))
-            || kind.contains(QLatin1String("planted"));
+            || kind.startsWith(QLatin1String("in nobody's folder"))
+            || kind.contains(QLatin1String("sticky folder,"))
+            || kind.contains(QLatin1String("mounted")) || kind.contains(QLatin1String("append"));
         if (needsRoot && ::geteuid() != 0)
-            QSKIP("needs root: to play another user, mount a small disk or plant another's link");
+            QSKIP("needs root: to play another user, mount, set the append-only flag or plant "
+                  "another's link");
         QString skip;
         Case c;
         arrange(kind, c, skip);
@@ -345,12 +578,6 @@ private slots:
             return;
         if (!skip.isEmpty())
             QSKIP(qPrintable(skip));
-        std::optional<KernelSetting> protectedLinks;
-        if (kind.contains(QLatin1String("link planted"))) {
-            protectedLinks.emplace("/proc/sys/fs/protected_symlinks", "1");
-            if (!protectedLinks->isSet())
-                QSKIP("cannot set fs.protected_symlinks here");
-        }
         const std::optional<Snapshot> before = Snapshot::of(c.watched);
         const QStringList names = entries();
 
@@ -367,7 +594,9 @@ private slots:
             QCOMPARE(entries(), names);
         }
         if (number != 0) {
-            QVERIFY(before && after);
+            QCOMPARE(after.has_value(), before.has_value());
+            if (!before)
+                return;
             QCOMPARE(after->bytes, before->bytes);
         } else {
             QVERIFY(after);
@@ -381,12 +610,13 @@ private slots:
         QCOMPARE(after->links, before->links);
         QCOMPARE(after->acl, before->acl);
         QCOMPARE(after->note, before->note);
+        QCOMPARE(after->flags, before->flags);
         if (way == QLatin1String("replace"))
             QVERIFY(after->inode != before->inode);
         else
             QCOMPARE(after->inode, before->inode);
         if (kind == QLatin1String("hard link"))
-            QCOMPARE(contents(path(QStringLiteral("other name.txt"))), newLevel);
+            QCOMPARE(contents(path(QStringLiteral("other name.txt"))), after->bytes);
     }
 
     void refusals_data()
@@ -452,29 +682,264 @@ private slots:
         QCOMPARE(contents(real), newLevel);
     }
 
-    // Saves killed with SIGKILL at any moment leave a complete level or none, and no other
-    // file: the new file has no name until it is complete.
+    // Saves killed with SIGKILL at any moment leave a complete level or none. A new file has no
+    // name until it is complete; a replacing save names its new file for the rename, and the
+    // next save in the folder removes that name once the killed process has ended.
     void killedSavesLeaveNothing()
     {
-        for (int round = 0; round < 10; ++round) {
+        const QString replaced = path(QStringLiteral("level replaced.txt"));
+        put(replaced, newLevel);
+        for (int round = 0; round < 20; ++round) {
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                for (int i = 0;; ++i)
-                    (void)WriteLevelFile(path(QStringLiteral("level %1-%2.txt").arg(round).arg(i)),
+                for (int i = 0;; ++i) {
+                    (void)WriteLevelFile(round % 2 ? replaced
+                                                   : path(QStringLiteral("level %1-%2.txt")
+                                                              .arg(round)
+                                                              .arg(i)),
                                          newLevel);
+                }
             }
-            QTest::qSleep(3 + round);
+            QTest::qSleep(3 + round / 2);
             ::kill(child, SIGKILL);
             QCOMPARE(::waitpid(child, nullptr, 0), child);
         }
+        QCOMPARE(WriteLevelFile(path(QStringLiteral("level last.txt")), newLevel), std::nullopt);
         const QStringList names = QDir(folder.path()).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QVERIFY(!names.isEmpty());
         for (const QString &name : names) {
             QVERIFY2(name.startsWith(QLatin1String("level ")), qPrintable(name));
             QCOMPARE(contents(path(name)), newLevel);
         }
+    }
+
+    // What a killed save may leave: a temporary name that carries its process's id. A save
+    // removes those of its own user in its folder whose process has ended, and nothing else.
+    void leftoversOfEndedSavesAreRemoved()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root: to give a leftover to another user");
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        const QString gone = QString::number(ended);
+        const QString living = QString::number(::getppid());
+        const QString removed = path(QStringLiteral(".vorrin-%1-x1.tmp").arg(gone));
+        const QStringList kept{
+            path(QStringLiteral(".vorrin-%1-x2.tmp").arg(living)), // its process still runs
+            path(QStringLiteral(".vorrin-%1-x3.tmp").arg(gone)),   // another user's
+            path(QStringLiteral(".vorrin-%1-x4.tmp").arg(gone)),   // a folder
+            path(QStringLiteral(".vorrin-x5.tmp")),                // no process named
+            path(QStringLiteral(".vorrin-%1-.tmp").arg(gone)),     // not of the kind
+            path(QStringLiteral("vorrin-%1-x6.tmp").arg(gone)),    // not of the kind
+        };
+        put(removed, oldLevel);
+        for (const QString &name : kept) {
+            if (name.endsWith(QLatin1String("x4.tmp")))
+                QVERIFY(QDir().mkpath(name));
+            else
+                put(name, oldLevel);
+        }
+        QCOMPARE(::chown(native(kept[1]).constData(), nobody, nobody), 0);
+        const QString level = path(QStringLiteral("level.txt"));
+
+        QCOMPARE(WriteLevelFile(level, newLevel), std::nullopt);
+
+        QStringList expected = kept;
+        expected.append(level);
+        expected.sort();
+        QCOMPARE(entries(), expected);
+    }
+
+    // A new file is made as any program makes one: in a folder with a default ACL the umask
+    // plays no part, and the ACL's mask is cut by mode 0666 alone.
+    void newFileInADefaultAclFolderIsMadeAsAnyOther()
+    {
+        const QByteArray acl = aclWithNobody();
+        if (::setxattr(native(folder.path()).constData(), defaultAclName, acl.constData(),
+                       size_t(acl.size()), 0)
+            != 0)
+            QSKIP(qPrintable(QStringLiteral("no ACLs on this file system (%1)").arg(errnoText())));
+        const mode_t umask = ::umask(022);
+        const QString made = path(QStringLiteral("made by open.txt"));
+        const int file
+            = ::open(native(made).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QString level = path(QStringLiteral("level.txt"));
+        const std::optional<Failure> failure = WriteLevelFile(level, newLevel);
+        ::umask(umask);
+        QVERIFY(file >= 0);
+        ::close(file);
+        QCOMPARE(failure, std::nullopt);
+        const std::optional<Snapshot> saved = Snapshot::of(level), reference = Snapshot::of(made);
+        QVERIFY(saved && reference);
+        QCOMPARE(QString::number(saved->mode, 8), QString::number(reference->mode, 8));
+        QCOMPARE(saved->acl.toHex(), reference->acl.toHex());
+        QVERIFY2(!saved->acl.isEmpty(), "the folder's default ACL was not inherited");
+    }
+
+    // The level's folder is swapped with a link to nobody's folder at each moment of a save in
+    // turn: before its first system call, before its second, and so on to its last. Whichever
+    // folder a save finds, it checks and writes in that one: nobody's level may be written in
+    // place (root may write it), never replaced by a file of root's.
+    void aSwappedFolderIsCheckedWhereItIsWritten()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root: to give a folder to another user");
+        const QString theirs = path(QStringLiteral("theirs"));
+        const QString mine = path(QStringLiteral("mine"));
+        const QString swap = path(QStringLiteral("swap"));
+        QVERIFY(QDir().mkpath(theirs));
+        QVERIFY(QDir().mkpath(mine));
+        const QString theirLevel = theirs + QStringLiteral("/level.txt");
+        const QString myLevel = mine + QStringLiteral("/level.txt");
+        put(theirLevel, oldLevel);
+        put(myLevel, oldLevel);
+        QCOMPARE(::chown(native(theirs).constData(), nobody, nobody), 0);
+        QCOMPARE(::chown(native(theirLevel).constData(), nobody, nobody), 0);
+        QVERIFY(QFile::link(theirs, swap));
+        const std::optional<Snapshot> before = Snapshot::of(theirLevel);
+        QVERIFY(before);
+        const QByteArray mineName = native(mine), swapName = native(swap);
+        const auto exchange = [&] {
+            return ::renameat2(AT_FDCWD, mineName.constData(), AT_FDCWD, swapName.constData(),
+                               RENAME_EXCHANGE)
+                == 0;
+        };
+
+        for (int at = 1;; ++at) {
+            int calls = 0;
+            bool swapped = false;
+            const int number = tracedSave(myLevel, [&](pid_t, bool entering) {
+                if (entering && ++calls == at)
+                    swapped = exchange();
+            });
+            if (number == untraceable)
+                QSKIP("cannot trace a child here (ptrace is refused)");
+            QVERIFY2(number != unended,
+                     qPrintable(QStringLiteral("the save swapped before system call %1 did not "
+                                               "end")
+                                    .arg(at)));
+            if (swapped)
+                QVERIFY2(exchange(), "cannot swap the folder back");
+            const std::optional<Snapshot> after = Snapshot::of(theirLevel);
+            QVERIFY(after);
+            QVERIFY2(after->owner == before->owner && after->inode == before->inode,
+                     qPrintable(QStringLiteral("swapped before system call %1: nobody's level "
+                                               "is now owned by %2, inode %3 (was %4)")
+                                    .arg(at)
+                                    .arg(after->owner)
+                                    .arg(after->inode)
+                                    .arg(before->inode)));
+            if (!swapped)
+                break; // the save made fewer calls: every moment has had its turn
+        }
+    }
+
+    // A system call of the save fails (or writes short, then fails) as a failing disk makes
+    // it: the old level stays byte for byte, with its names, and nothing is left behind.
+    void aFailedCallChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<Injection>>("injections");
+        QTest::addColumn<int>("number");
+
+        const Injection flushFails{SYS_fsync, 1, -EIO};
+        QTest::newRow("in place: the write fails")
+            << "hard link" << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
+        QTest::newRow("in place: a short write, then a failed one")
+            << "hard link" << QList<Injection>{{SYS_pwrite64, 1, 100}, {SYS_pwrite64, 2, -EIO}}
+            << EIO;
+        QTest::newRow("in place, a longer old level: the write fails")
+            << "long file, in place" << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
+        QTest::newRow("in place: cutting to length fails")
+            << "long file, in place" << QList<Injection>{{SYS_ftruncate, 1, -EIO}} << EIO;
+        QTest::newRow("in place: the flush fails") << "hard link" << QList<Injection>{flushFails}
+                                                   << EIO;
+        QTest::newRow("in place: the reservation fails")
+            << "hard link" << QList<Injection>{{SYS_fallocate, 1, -ENOSPC}} << ENOSPC;
+        QTest::newRow("replace: the write fails")
+            << "own file" << QList<Injection>{{SYS_pwrite64, 1, -ENOSPC}} << ENOSPC;
+        QTest::newRow("replace: the flush fails") << "own file" << QList<Injection>{flushFails}
+                                                  << EIO;
+        QTest::newRow("replace: the rename fails")
+            << "own file"
+            << QList<Injection>{{SYS_renameat, 1, -EIO}, {SYS_renameat2, 1, -EIO}} << EIO;
+        QTest::newRow("new file: the flush fails") << "new file" << QList<Injection>{flushFails}
+                                                   << EIO;
+        QTest::newRow("new file: giving it its name fails")
+            << "new file" << QList<Injection>{{SYS_linkat, 1, -EIO}, {SYS_renameat2, 1, -EIO}}
+            << EIO;
+    }
+    void aFailedCallChangesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<Injection>, injections);
+        QFETCH(int, number);
+        QString skip;
+        Case c;
+        arrange(kind, c, skip);
+        if (QTest::currentTestFailed())
+            return;
+        const QString otherName = path(QStringLiteral("other name.txt"));
+        const std::optional<Snapshot> before = Snapshot::of(c.watched);
+        const QByteArray otherBefore = contents(otherName);
+        const QStringList names = entries();
+
+        const int answer = saveWithInjections(c.target, injections);
+        if (answer == cannotInject)
+            QSKIP("system calls are made to fail on x86-64 only");
+        if (answer == untraceable)
+            QSKIP("cannot trace a child here (ptrace is refused)");
+
+        QCOMPARE(answer, number);
+        QCOMPARE(entries(), names);
+        const std::optional<Snapshot> after = Snapshot::of(c.watched);
+        QCOMPARE(after.has_value(), before.has_value());
+        if (!before)
+            return;
+        QCOMPARE(after->bytes, before->bytes);
+        QCOMPARE(after->inode, before->inode);
+        QCOMPARE(after->mode, before->mode);
+        QCOMPARE(after->links, before->links);
+        QCOMPARE(contents(otherName), otherBefore);
+    }
+
+    // Reading follows links by the same rule as saving.
+    void readsByTheSameLinkRule_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::newRow("a link planted by nobody")
+            << "in a sticky folder, a link planted by nobody" << EACCES;
+        QTest::newRow("a folder link planted by nobody")
+            << "in a sticky folder, a folder link planted by nobody" << EACCES;
+        QTest::newRow("a link of the folder's owner")
+            << "in nobody's sticky folder, a link of nobody's" << 0;
+        QTest::newRow("the user's own link")
+            << "in nobody's sticky folder, the user's own link" << 0;
+        QTest::newRow("a folder link of the folder's owner")
+            << "in nobody's sticky folder, a folder link of nobody's" << 0;
+    }
+    void readsByTheSameLinkRule()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        if (::geteuid() != 0)
+            QSKIP("needs root: to plant another user's link");
+        Case c;
+        plantLink(kind, c);
+        if (QTest::currentTestFailed())
+            return;
+        QByteArray read;
+        const std::optional<Failure> failure
+            = readPlainFile(c.target, [&read](const char *bytes, qsizetype size) {
+                  read.append(bytes, size);
+                  return true;
+              });
+        QCOMPARE(failure ? failure->number : 0, number);
+        QCOMPARE(read, number ? QByteArray() : oldLevel);
     }
 };
 

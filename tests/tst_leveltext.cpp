@@ -1,13 +1,16 @@
 // The level text: what LevelText writes and what ReadLevel takes from a file.
 
 #include "files/levellines.h"
+#include "files/levelfile.h"
 #include "files/leveltext.h"
+#include "files/nativepath.h"
 #include "files/plainfile.h"
 #include "inchild.h"
 #include "levelrows.h"
 #include "model/levelgrid.h"
 #include "nativefile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -314,6 +317,70 @@ private slots:
         QCOMPARE(LevelText(grid), before);
         if (kind == QLatin1String("replaced")) // Qt's own removal cannot name it
             QCOMPARE(::unlink(nativeName(folder.path(), "lvl\xff.txt").constData()), 0);
+    }
+
+    // A name is taken when its bytes survive the trip through a QString and back: a valid
+    // UTF-8 name that holds U+FFFD is its own, while the lossy decoding of a name that is
+    // not UTF-8 stands for another file. `made` is what the folder holds ("/" ends a folder).
+    void namesWhoseBytesSurviveTheTrip_data()
+    {
+        QTest::addColumn<QByteArrayList>("made");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("named"); // the bytes the path stands for, or empty
+        const QByteArray utf8 = "lvl\xEF\xBF\xBD.txt";
+        const QString replaced = QStringLiteral("lvl\uFFFD.txt");
+        QTest::newRow("UTF-8 name holding U+FFFD") << QByteArrayList{utf8} << replaced << utf8;
+        QTest::newRow("new UTF-8 name holding U+FFFD") << QByteArrayList{} << replaced << utf8;
+        QTest::newRow("in a UTF-8 folder holding U+FFFD")
+            << QByteArrayList{"d\xEF\xBF\xBD/", "d\xEF\xBF\xBD/lvl.txt"}
+            << QStringLiteral("d\uFFFD/lvl.txt") << QByteArray("d\xEF\xBF\xBD/lvl.txt");
+        QTest::newRow("lossy decoding of a name") << QByteArrayList{"lvl\xFF.txt"} << replaced
+                                                  << QByteArray();
+        QTest::newRow("UTF-8 name beside its lossy twin")
+            << QByteArrayList{utf8, "lvl\xFE.txt"} << replaced << QByteArray();
+        QTest::newRow("lossy decoding of a folder")
+            << QByteArrayList{"d\xFF/", "d\xFF/lvl.txt"} << QStringLiteral("d\uFFFD/lvl.txt")
+            << QByteArray();
+    }
+    void namesWhoseBytesSurviveTheTrip()
+    {
+        QFETCH(QByteArrayList, made);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, named);
+        const QTemporaryDir names;
+        const QByteArray text = levelFileText(walledRows());
+        for (const QByteArray &name : made) {
+            const QByteArray at = nativeName(names.path(), name);
+            if (name.endsWith('/'))
+                QCOMPARE(::mkdir(at.constData(), 0700), 0);
+            else
+                QVERIFY(writeNativeFile(at, text));
+        }
+        const QString path = names.path() + QLatin1Char('/') + typed;
+        const auto native = nativePath(path);
+        if (named.isEmpty()) {
+            const Failure *failure = std::get_if<Failure>(&native);
+            QVERIFY2(failure, "a lossy decoding was taken for a name");
+            QCOMPARE(failure->number, EILSEQ);
+            LevelGrid grid;
+            QCOMPARE(ReadLevel(path, grid).value_or(Failure{}).number, EILSEQ);
+            QCOMPARE(WriteLevelFile(path, text).value_or(Failure{}).number, EILSEQ);
+        } else {
+            const NativePath *taken = std::get_if<NativePath>(&native);
+            QVERIFY2(taken, "a name that survives the trip was refused");
+            QCOMPARE(taken->bytes, nativeName(names.path(), named));
+            // Saved and loaded under exactly those bytes.
+            const auto saved = WriteLevelFile(path, text);
+            QVERIFY2(!saved, qPrintable(saved ? saved->text() : QString()));
+            QCOMPARE(readNativeFile(taken->bytes), text);
+            LevelGrid grid;
+            const auto loaded = ReadLevel(path, grid);
+            QVERIFY2(!loaded, qPrintable(loaded ? loaded->text() : QString()));
+            QCOMPARE(LevelText(grid), text);
+        }
+        // Qt's own removal cannot name the files that are not UTF-8.
+        for (auto name = made.crbegin(); name != made.crend(); ++name)
+            QCOMPARE(::remove(nativeName(names.path(), *name).constData()), 0);
     }
 
     void failureText()

@@ -6,6 +6,7 @@
 #include "chooser/frmfilename.h"
 #include "editor/qtdesktop.h"
 #include "editorfixture.h"
+#include "nativefile.h"
 #include "showntext.h"
 
 #include <QAbstractButton>
@@ -183,6 +184,32 @@ private slots:
         QVERIFY(steps.done());
         QCOMPARE(Module1::ChosenFile, path);
         QCOMPARE(rowsOf(window.level()), rows);
+    }
+
+    // A level whose name is not UTF-8 is listed as Qt decodes it; choosing it for Load gives
+    // the box that names the reason, as typing it does, and not "Can't find the file".
+    void loadANameThatIsNotUtf8()
+    {
+        const QString levels = QDir(folder.path()).canonicalPath() + QStringLiteral("/latin1");
+        QVERIFY(QDir().mkpath(levels));
+        const QByteArray named = nativeName(levels, "lvl\xff.txt");
+        QVERIFY(writeNativeFile(named, levelFileText(walledRows())));
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QtDesktop desktop;
+        Form1 window(desktop, QString());
+        desktop.setOwner(&window);
+        window.show();
+        const QString shownName = QStringLiteral("lvl\uFFFD.txt");
+        const QString path = QDir::toNativeSeparators(levels + QLatin1Char('/') + shownName);
+        QString shown;
+        ModalSteps steps({[&](QWidget *modal) { choose(modal, path, levels, shownName); },
+                          [&](QWidget *modal) { shown = boxText(modal); }});
+        QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
+        QVERIFY(steps.done());
+        QVERIFY2(shown.startsWith(
+                     QStringLiteral("84: Invalid or incomplete multibyte or wide character")),
+                 qPrintable(shown));
+        QCOMPARE(::unlink(named.constData()), 0); // Qt's own removal cannot name it
     }
 
     // Every label of both windows shows its text as written; no tool tip reads as markup.

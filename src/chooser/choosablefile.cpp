@@ -1,5 +1,7 @@
 #include "chooser/choosablefile.h"
 
+#include "chooser/undecodablefiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,7 +27,16 @@ bool isChoosableFile(const QFileInfo &file)
 
 bool choosableFileExists(const QString &path)
 {
-    return !path.isEmpty() && isChoosableFile(QFileInfo(path));
+    if (path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    if (isChoosableFile(file))
+        return true;
+    // The file list shows a name that is not UTF-8 as Qt decodes it, with U+FFFD, which names
+    // no file. Such a listed file counts as there, so that the caller refuses the name with
+    // its own reason ("84: ...") rather than call a file the user can see missing.
+    return path.contains(QChar::ReplacementCharacter)
+        && choosableFiles(file.absolutePath()).contains(file.fileName());
 }
 
 QStringList choosableFiles(const QString &folder)
@@ -38,6 +49,11 @@ QStringList choosableFiles(const QString &folder)
     for (const QFileInfo &entry : entries) {
         if (isChoosableFile(entry))
             names.append(entry.fileName());
+    }
+    const QStringList undecodable = undecodableFiles(folder);
+    if (!undecodable.isEmpty()) {
+        names.append(undecodable);
+        names.sort(Qt::CaseInsensitive);
     }
     return names;
 }

@@ -12,7 +12,8 @@ namespace vorrin {
 // is hidden, and FIFOs, sockets, devices and broken links count as system files.
 bool isChoosableFile(const QFileInfo &file);
 // The existence test of a loading caller: an empty path, a path that cannot be looked up
-// and anything but a choosable file count as missing.
+// and anything but a choosable file count as missing; a listed file whose name is not UTF-8
+// counts as there, under the name the list shows.
 bool choosableFileExists(const QString &path);
 // The choosable files of a folder, by name, ignoring case.
 QStringList choosableFiles(const QString &folder);

@@ -14,6 +14,11 @@ static bool canRead(const QFileInfo &folder)
     return folder.isDir() && folder.isReadable() && folder.isExecutable();
 }
 
+bool canOpenFolder(const QString &folder)
+{
+    return canRead(QFileInfo(folder));
+}
+
 static QString shownName(const QString &folder)
 {
     const QDir dir(folder);
@@ -98,11 +103,17 @@ void FolderList::open(QTreeWidgetItem *item)
     if (!item)
         return;
     const QString folder = item->data(0, pathRole).toString();
-    if (folder == openFolder || setPath(folder))
+    if (folder == openFolder)
+        return;
+    const bool handedOn = otherVolume && otherVolume(openFolder, folder);
+    if (!handedOn && setPath(folder))
         return;
     // The highlight goes back to the folder whose files are listed.
     setCurrentItem(openItem);
-    emit folderRefused(folder);
+    if (handedOn)
+        emit volumeAsked(folder);
+    else
+        emit folderRefused(folder);
 }
 
 } // namespace vorrin

@@ -4,7 +4,12 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace vorrin {
+
+// Whether `folder` can be listed and its entries looked at. Waits as long as its volume does.
+bool canOpenFolder(const QString &folder);
 
 class FolderList : public QTreeWidget
 {
@@ -19,11 +24,19 @@ public:
     QString path() const { return openFolder; }
     // Opens `folder`; false, with the list unchanged, when it cannot be read.
     bool setPath(const QString &folder);
+    // Whether a folder the user opens lies on another volume than the open folder: such a
+    // folder is not opened here, where a volume that does not answer would freeze the
+    // dialog, but handed on by volumeAsked.
+    using VolumeTest = std::function<bool(const QString &from, const QString &to)>;
+    void setOtherVolumeTest(VolumeTest test) { otherVolume = std::move(test); }
 
 signals:
     void folderChanged(const QString &path);
     // The user asked for a folder that cannot be read; the list stays where it was.
     void folderRefused(const QString &path);
+    // The user asked for a folder on another volume; the list stays where it is until the
+    // volume has answered and setPath opens it.
+    void volumeAsked(const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -35,6 +48,7 @@ private:
 
     QString openFolder;
     QTreeWidgetItem *openItem = nullptr; // openFolder's entry
+    VolumeTest otherVolume;
 };
 
 } // namespace vorrin

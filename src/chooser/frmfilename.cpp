@@ -4,9 +4,11 @@
 #include "chooser/chooserlayout.h"
 #include "chooser/filelist.h"
 #include "chooser/folderlist.h"
+#include "chooser/folderprobe.h"
 #include "chooser/messageboxes.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
+#include "chooser/workingfolder.h"
 #include "model/nibart.h"
 
 #include <QApplication>
@@ -38,11 +40,14 @@ static Control *place(Control *control, const char *name, const QRect &where)
     return control;
 }
 
-frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent)
+frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
+                         const vorrin::VolumeSource &volumeSource)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      boxes(boxes)
+      boxes(boxes), volumes(volumeSource),
+      probe(new vorrin::FolderProbe(volumeSource.folderOpens, volumeSource.patienceMilliseconds,
+                                    this))
 {
     setObjectName(QStringLiteral("frmFilename"));
     setWindowTitle(defaultCaption);
@@ -51,6 +56,14 @@ frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent)
     buildLayout();
 
     connect(drvDrives, &QComboBox::currentIndexChanged, this, &frmFilename::driveChange);
+    // A folder on another volume, chosen by drive or in the folder list, is asked first.
+    dirDirs->setOtherVolumeTest([this](const QString &from, const QString &to) {
+        return volumes.rootAbove(from) != volumes.rootAbove(to);
+    });
+    connect(dirDirs, &vorrin::FolderList::volumeAsked, probe, &vorrin::FolderProbe::ask);
+    connect(probe, &vorrin::FolderProbe::answered, this, &frmFilename::folderAnswered);
+    connect(probe, &vorrin::FolderProbe::gaveUp, this,
+            [this](const QString &folder) { folderAnswered(folder, false); });
     connect(dirDirs, &vorrin::FolderList::folderChanged, this, &frmFilename::folderChange);
     connect(dirDirs, &vorrin::FolderList::folderRefused, this, &frmFilename::sayUnreadable);
     // A click on the entry already selected counts as a click too.
@@ -74,7 +87,7 @@ void frmFilename::buildLayout()
     drvDrives = place(new QComboBox(this), "drvDrives", layout::drvDrives);
     {
         const QSignalBlocker quiet(drvDrives);
-        for (const vorrin::Volume &volume : vorrin::volumes())
+        for (const vorrin::Volume &volume : volumes.drives())
             drvDrives->addItem(volume.label, volume.root);
     }
     filFiles = place(new vorrin::FileList(this), "filFiles", layout::filFiles);
@@ -108,7 +121,7 @@ void frmFilename::windowLoad()
 {
     // The lists open on the process's current folder; if that cannot be read, on the
     // nearest ancestor that can, and at worst on the root.
-    const QString current = QDir::currentPath();
+    const QString current = vorrin::workingFolder();
     QString folder = current.isEmpty() ? QDir::rootPath() : current;
     while (!dirDirs->setPath(folder)) {
         const QString up = QFileInfo(folder).absolutePath();
@@ -129,9 +142,18 @@ void frmFilename::windowLoad()
 
 void frmFilename::driveChange()
 {
-    const QString root = drvDrives->currentData().toString();
-    if (!openFolder(vorrin::currentFolderOn(root)))
-        showDriveOf(dirDirs->path());
+    // The chosen volume is asked on a thread of its own; the dialog goes on meanwhile.
+    probe->ask(volumes.currentFolderOn(drvDrives->currentData().toString()));
+}
+
+void frmFilename::folderAnswered(const QString &folder, bool opens)
+{
+    if (opens && openFolder(folder))
+        return;
+    if (!opens)
+        sayUnreadable(folder);
+    // The drive list goes back to the drive of the folder still listed.
+    showDriveOf(dirDirs->path());
 }
 
 void frmFilename::folderChange()
@@ -214,7 +236,7 @@ void frmFilename::sayUnreadable(const QString &folder)
 
 void frmFilename::showDriveOf(const QString &folder)
 {
-    const int index = drvDrives->findData(vorrin::volumeRootOf(folder));
+    const int index = drvDrives->findData(volumes.rootOf(folder));
     if (index < 0)
         return;
     const QSignalBlocker quiet(drvDrives);

@@ -2,6 +2,8 @@
 // The file chooser: a small modal dialog that returns one file path in Module1::ChosenFile.
 // Each showing is a new frmFilename; the constructor runs the window load.
 
+#include "chooser/volumes.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -12,6 +14,7 @@ class QPushButton;
 namespace vorrin {
 class FileList;
 class FolderList;
+class FolderProbe;
 class MessageBoxes;
 }
 
@@ -19,8 +22,10 @@ class frmFilename : public QDialog
 {
     Q_OBJECT
 public:
-    // `boxes` shows the box of a missing file: the real QMessageBox, or a test's own.
-    explicit frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent = nullptr);
+    // `boxes` shows the box of a missing file: the real QMessageBox, or a test's own;
+    // `volumes` gives the drive list and asks a drive's folder whether it opens.
+    explicit frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent = nullptr,
+                         const vorrin::VolumeSource &volumes = vorrin::systemVolumes());
 
     // The controls, named as the dialog names them (also their object names).
     QLabel *lblInfo;
@@ -41,10 +46,13 @@ protected:
 
 private:
     vorrin::MessageBoxes &boxes;
+    const vorrin::Volumes volumes;
+    vorrin::FolderProbe *probe;
 
     void buildLayout();
     void windowLoad();
     void driveChange();
+    void folderAnswered(const QString &folder, bool opens);
     void folderChange();
     void fileClick();
     void fileDoubleClick();

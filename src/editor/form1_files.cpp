@@ -5,6 +5,7 @@
 #include "chooser/module1.h"
 #include "editor/desktop.h"
 #include "files/levelfile.h"
+#include "files/levelmatch.h"
 #include "files/leveltext.h"
 #include "files/plainfile.h"
 
@@ -80,15 +81,15 @@ void Form1::loadLevel()
 }
 
 // Whether an unchanged level may go to `path` without asking: only where it destroys
-// nothing, because the file is missing or already holds exactly this level.
+// nothing, because the file is missing or already holds this very level (in another line-end
+// style, say, as another editor saved it), which is written back in the editor's own form.
 static bool holdsNothingElse(const QString &path, const QByteArray &text)
 {
-    QByteArray held;
-    const auto failure = readPlainFile(path, [&](const char *bytes, qsizetype size) {
-        held.append(bytes, size);
-        return held.size() <= text.size(); // one byte more already tells them apart
+    LevelMatch match(text);
+    const auto failure = readPlainFile(path, [&match](const char *bytes, qsizetype size) {
+        return match.add(bytes, size);
     });
-    return failure ? failure->number == ENOENT : held == text;
+    return failure ? failure->number == ENOENT : match.finish();
 }
 
 void Form1::testLevel()

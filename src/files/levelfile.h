@@ -1,9 +1,9 @@
 #pragma once
 // Writing a level file. A failed write leaves the file on disk exactly as it was, and a
 // successful one keeps what the file was: its owner, permissions, other names (hard links),
-// ACL and extended attributes. Where a new file renamed over the old one keeps all of that,
-// the new text replaces the file in one step; everywhere else it is written in place, after
-// its full length has been reserved.
+// ACL, extended attributes and inode flags. Where a new file renamed over the old one keeps
+// all of that, the new text replaces the file in one step; everywhere else it is written in
+// place, after its full length has been reserved.
 
 #include "files/failure.h"
 #include "files/nativepath.h"
@@ -15,9 +15,11 @@
 
 namespace vorrin {
 
-// Refuses a target that is a folder or any other non-plain file, and a file without any
-// write permission (whoever we run as). A symbolic link is written through to the file it
-// names, by the system's own rules for following links.
+// Refuses a target that is a folder or any other non-plain file, a file without any write
+// permission (whoever we run as) or that this user may not write, and a file size limit below
+// the old or the new length, all before anything changes. A symbolic link is written through
+// to the file it names, by the system's rules for following links, with the protection of
+// links in shared sticky folders always on.
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text);
 std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text);
 

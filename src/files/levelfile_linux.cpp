@@ -1,24 +1,35 @@
-// Saving on Linux. Two ways, chosen per file:
+// Saving on Linux. The path is looked up once (pathwalk_unix.h); every check and every write
+// after that is relative to the folder found then. An existing file is first refused unless
+// it is a plain file with a write bit that this user may write, as the system judges it, and
+// the file size limit allows both its old and its new length. Then one of two ways:
 // - Replace: a private new file, complete and flushed, renamed over the old one. Taken where
-//   that keeps everything: the target is missing, or is a plain file (not a link) of ours with
-//   one name, no ACL or other extended attributes, a group we can give the new file, in a
-//   folder we may write.
-// - Write in place: the file itself is opened (the kernel follows any link, with its own
-//   protections), its full length reserved first so a full disk or a size limit fails before
-//   any byte changes, then written, cut to length and flushed.
+//   a new file keeps everything: the old one is ours, with one name, no extended attributes
+//   (ACL included), a group we can give, the inode flags a new file gets there; the folder is
+//   one we may write, with no default ACL and no append-only or immutable flag. Where the
+//   rename cannot be made (a bind-mounted file), the save writes in place instead.
+// - Write in place: the file itself is opened, its full length reserved first so a full disk
+//   fails before any byte changes, then written, cut to length and flushed. A failure after
+//   the first write puts back the old bytes (where the file may be read) and the old length.
+// A missing file is made as a new file, unnamed until complete, then given its name.
 
 #include "files/levelfile.h"
 
+#include "files/pathwalk_unix.h"
 #include "files/plainfile.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,33 +37,6 @@
 namespace vorrin {
 
 namespace {
-
-// A descriptor closed when it goes out of scope. Its close is not checked: every write has
-// been flushed with fsync by then, which is what reports a failure to write.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor) : descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return descriptor; }
-    bool valid() const { return descriptor >= 0; }
-    void reset(int opened)
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        descriptor = opened;
-    }
-
-private:
-    int descriptor;
-};
 
 std::optional<Failure> writeAll(int descriptor, const char *data, qsizetype size, off_t at)
 {
@@ -70,6 +54,23 @@ std::optional<Failure> writeAll(int descriptor, const char *data, qsizetype size
     return std::nullopt;
 }
 
+std::optional<Failure> readAll(int descriptor, QByteArray &bytes)
+{
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(descriptor, bytes.data() + got, size_t(bytes.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failure::fromErrno(errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return std::nullopt;
+}
+
 std::optional<Failure> flush(int descriptor)
 {
     if (::fsync(descriptor) != 0)
@@ -77,41 +78,41 @@ std::optional<Failure> flush(int descriptor)
     return std::nullopt;
 }
 
-struct Place {
-    QByteArray folder; // as given, "." for none
-    QByteArray name;   // the last part of the path
-};
-
-Place placeOf(const QByteArray &path)
+// The kernel holds every write to the soft file size limit, an overwrite of old bytes too.
+bool pastSizeLimit(off_t length)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return {QByteArrayLiteral("."), path};
-    return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
+    rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(length) > limit.rlim_cur;
 }
 
-// Short whatever the target's name, so it always fits the file system's name limit.
-QByteArray temporaryName()
+// What refuses an existing file before either way is taken. A file without any write
+// permission is read-only even to root, as a read-only file is on every desktop. The size
+// limit covers the old length as well as the new: putting old bytes back writes them again.
+std::optional<Failure> refusal(const struct stat &file, qsizetype newLength)
 {
-    return ".vorrin-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+    if (!S_ISREG(file.st_mode))
+        return notAPlainFile(S_ISDIR(file.st_mode));
+    if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Failure::fromErrno(EACCES);
+    if (pastSizeLimit(std::max(file.st_size, off_t(newLength))))
+        return Failure::fromErrno(EFBIG);
+    return std::nullopt;
 }
 
-// 0666 less the umask, as for any file we create; read without changing the umask, which
-// other threads may be relying on. Private (0600) where it cannot be read.
-mode_t newFileMode()
+// chattr's flags, less those that only tell how the file system stores the file.
+constexpr int storageFlags = FS_DIRTY_FL | FS_COMPRBLK_FL | FS_HUGE_FILE_FL | FS_EXTENT_FL
+    | FS_EA_INODE_FL | FS_EOFBLOCKS_FL | FS_INLINE_DATA_FL;
+
+// None where the flags cannot be read; 0 where the file system has none.
+std::optional<int> inodeFlags(int descriptor)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (!line.startsWith("Umask:"))
-                continue;
-            bool ok = false;
-            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-            if (ok)
-                return 0666 & ~mode_t(mask);
-        }
-    }
-    return 0600;
+    int flags = 0;
+    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0)
+        return flags & ~storageFlags;
+    if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL)
+        return 0;
+    return std::nullopt;
 }
 
 bool inGroup(gid_t group)
@@ -126,24 +127,95 @@ bool inGroup(gid_t group)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.end();
 }
 
-// Any extended attribute, an ACL beyond the mode bits included, makes a replacement lose
-// something; the kernel stores no ACL that says only what the mode bits say.
-bool hasExtendedAttributes(const QByteArray &path)
+// A new file there starts as the old one did: no default ACL gives it other access, and no
+// append-only or immutable flag keeps the rename, or the removal of a temporary name, from
+// working. `listed` is the folder opened for reading; what cannot be told counts as no.
+bool folderTakesNewFiles(int listed)
 {
-    const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
-    return size > 0 || (size < 0 && errno != ENOTSUP);
+    const ssize_t acl = ::fgetxattr(listed, "system.posix_acl_default", nullptr, 0);
+    if (acl >= 0 || (errno != ENODATA && errno != EOPNOTSUPP))
+        return false;
+    const std::optional<int> flags = inodeFlags(listed);
+    return flags && (*flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
 }
 
-bool replacingKeepsEverything(const QByteArray &path, const struct stat &link,
-                              const struct stat &file)
+// The old file's inode flags where a new file can take its place and keep everything else:
+// it is ours, with one name, a group we can give, no extended attribute (the kernel stores
+// no ACL that says only what the mode bits say). None where it cannot, or where that cannot
+// be told. The new file's flags are compared with these once it exists.
+std::optional<int> replaceableFlags(const PathEnd &end, int listed)
 {
-    return S_ISREG(link.st_mode) && file.st_uid == ::geteuid() && file.st_nlink == 1
-        && inGroup(file.st_gid) && !hasExtendedAttributes(path)
-        && ::access(placeOf(path).folder.constData(), W_OK | X_OK) == 0;
+    const struct stat &file = end.info;
+    if (file.st_uid != ::geteuid() || file.st_nlink != 1 || !inGroup(file.st_gid) || listed < 0
+        || ::faccessat(end.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0
+        || !folderTakesNewFiles(listed))
+        return std::nullopt;
+    const Descriptor old(::openat(end.folder.get(), end.name.constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (!old.valid() || ::fstat(old.get(), &info) != 0 || info.st_ino != file.st_ino
+        || info.st_dev != file.st_dev)
+        return std::nullopt;
+    const ssize_t attributes = ::flistxattr(old.get(), nullptr, 0);
+    if (attributes > 0 || (attributes < 0 && errno != EOPNOTSUPP))
+        return std::nullopt;
+    return inodeFlags(old.get());
 }
 
-// The new file, private until it takes the target's place: unnamed where the file system
-// can (nothing is left behind even by a killed save), else under a fresh name with mode 0600.
+constexpr char leftoverHead[] = ".vorrin-";
+constexpr char leftoverTail[] = ".tmp";
+
+// ".vorrin-<process id>-<random>.tmp": short whatever the target's name, so it always fits
+// the file system's name limit, and naming the process that may still need it.
+QByteArray temporaryName()
+{
+    return leftoverHead + QByteArray::number(::getpid()) + '-'
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + leftoverTail;
+}
+
+// The process that named a temporary file, 0 for a name of any other kind.
+pid_t leftoverProcess(const QByteArray &name)
+{
+    if (!name.startsWith(leftoverHead) || !name.endsWith(leftoverTail))
+        return 0;
+    const QByteArray middle = name.mid(qsizetype(sizeof leftoverHead) - 1,
+                                       name.size() - qsizetype(sizeof leftoverHead)
+                                           - qsizetype(sizeof leftoverTail) + 2);
+    const qsizetype dash = middle.indexOf('-');
+    bool ok = false;
+    const int process = middle.left(dash).toInt(&ok);
+    return ok && dash > 0 && dash + 1 < middle.size() ? pid_t(process) : 0;
+}
+
+// A save killed between naming its new file and renaming it leaves that name behind. Each
+// save removes the leftovers of its own user in its folder whose process has ended.
+void removeLeftovers(int folder)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR *entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        if (std::strncmp(entry->d_name, leftoverHead, sizeof leftoverHead - 1) != 0)
+            continue;
+        const pid_t process = leftoverProcess(QByteArray(entry->d_name));
+        struct stat info;
+        if (process <= 0 || process == ::getpid()
+            || ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (::kill(process, 0) != 0 && errno == ESRCH)
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+// The new file: unnamed where the file system can (nothing is left behind even by a killed
+// save), else under a temporary name, removed again unless the file takes its place.
 class NewFile
 {
 public:
@@ -156,11 +228,11 @@ public:
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    std::optional<Failure> create()
+    std::optional<Failure> create(mode_t mode)
     {
         // Linking an unnamed file needs its name under /proc.
         if (::access("/proc/self/fd", X_OK) == 0) {
-            descriptor.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+            descriptor.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (descriptor.valid())
                 return std::nullopt;
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -171,7 +243,7 @@ public:
             descriptor.reset(::openat(folder, candidate.constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY
                                           | O_CLOEXEC,
-                                      0600));
+                                      mode));
             if (descriptor.valid()) {
                 name = candidate;
                 return std::nullopt;
@@ -184,12 +256,13 @@ public:
 
     int get() const { return descriptor.get(); }
 
-    // Gives the complete, flushed file the target's name.
+    // Gives the complete, flushed file the target's name: over the old file when replacing,
+    // else only where the name is still free.
     std::optional<Failure> publish(const QByteArray &target, bool replacing)
     {
         if (name.isEmpty()) {
             // Linking cannot replace a file: a missing target is linked at once, an existing
-            // one through a fresh name that the rename then takes away.
+            // one through a temporary name that the rename then takes away.
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor.get());
             const QByteArray linked = replacing ? temporaryName() : target;
             if (::linkat(AT_FDCWD, self.constData(), folder, linked.constData(),
@@ -200,7 +273,11 @@ public:
                 return std::nullopt;
             name = linked;
         }
-        if (::renameat(folder, name.constData(), folder, target.constData()) != 0)
+        int renamed = ::renameat2(folder, name.constData(), folder, target.constData(),
+                                  replacing ? 0 : RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL && !replacing)
+            renamed = ::renameat(folder, name.constData(), folder, target.constData());
+        if (renamed != 0)
             return Failure::fromErrno(errno);
         name.clear();
         return std::nullopt;
@@ -208,47 +285,68 @@ public:
 
 private:
     int folder;
-    Descriptor descriptor{-1};
+    Descriptor descriptor;
     QByteArray name; // empty while unnamed, and once in place
 };
 
-std::optional<Failure> replace(const QByteArray &path, const struct stat *existing,
-                               const QByteArray &text)
+// Flushes the file and then the folder, which makes the new name itself durable; the level
+// is in place already if the folder's flush fails.
+std::optional<Failure> finish(NewFile &file, const PathEnd &end, int listed, bool replacing)
 {
-    const Place place = placeOf(path);
-    if (place.name.isEmpty())
-        return Failure::fromErrno(EISDIR);
-    // O_PATH: a folder we may write but not list still takes the new file.
-    const Descriptor folder(::open(place.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid())
-        return Failure::fromErrno(errno);
-
-    NewFile file(folder.get());
-    if (auto failure = file.create())
-        return failure;
-    if (auto failure = writeAll(file.get(), text.constData(), text.size(), 0))
-        return failure;
-    if (existing) {
-        // Group first: a change of group clears the set-group-ID bit.
-        if (::fchown(file.get(), uid_t(-1), existing->st_gid) != 0
-            || ::fchmod(file.get(), existing->st_mode & 07777) != 0)
-            return Failure::fromErrno(errno);
-    } else if (::fchmod(file.get(), newFileMode()) != 0) {
-        return Failure::fromErrno(errno);
-    }
     if (auto failure = flush(file.get()))
         return failure;
-    if (auto failure = file.publish(place.name, existing != nullptr))
+    if (auto failure = file.publish(end.name, replacing))
         return failure;
-    // Makes the new name itself durable; the level is in place already if this fails.
-    const Descriptor listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (listed.valid())
-        ::fsync(listed.get());
+    if (listed >= 0)
+        ::fsync(listed);
     return std::nullopt;
 }
 
+// Made as any program makes a file (mode 0666, cut by the umask or by the folder's default
+// ACL), with nothing under the target's name until it is complete.
+std::optional<Failure> createNew(const PathEnd &end, int listed, const QByteArray &text)
+{
+    if (pastSizeLimit(text.size()))
+        return Failure::fromErrno(EFBIG);
+    NewFile file(end.folder.get());
+    if (auto failure = file.create(0666))
+        return failure;
+    if (auto failure = writeAll(file.get(), text.constData(), text.size(), 0))
+        return failure;
+    return finish(file, end, listed, false);
+}
+
+// What replacing answered: done, failed, or the file is to be written in place after all.
+struct Replaced {
+    bool inPlaceInstead = false;
+    std::optional<Failure> failure;
+};
+
+Replaced replace(const PathEnd &end, int listed, int oldFlags, const QByteArray &text)
+{
+    NewFile file(end.folder.get());
+    if (auto failure = file.create(0600))
+        return {false, failure};
+    // Flags the folder gives every new file, or none the old file had: writing in place
+    // keeps them as they are.
+    if (inodeFlags(file.get()) != oldFlags)
+        return {true, std::nullopt};
+    if (auto failure = writeAll(file.get(), text.constData(), text.size(), 0))
+        return {false, failure};
+    // Group first: a change of group clears the set-group-ID bit.
+    if (::fchown(file.get(), uid_t(-1), end.info.st_gid) != 0
+        || ::fchmod(file.get(), end.info.st_mode & 07777) != 0)
+        return {false, Failure::fromErrno(errno)};
+    auto failure = finish(file, end, listed, true);
+    // A file mounted over its name cannot be renamed over.
+    if (failure && (failure->number == EBUSY || failure->number == EXDEV))
+        return {true, std::nullopt};
+    return {false, failure};
+}
+
 // posix_fallocate's answers for a file system that cannot reserve space. EBADF: the C
-// library's stand-in for such file systems needs to read, and the file is open for writing.
+// library's stand-in for such file systems needs to read, and the file may be open for
+// writing only.
 bool cannotReserve(int result)
 {
     return result == EOPNOTSUPP || result == EINVAL || result == EBADF;
@@ -275,60 +373,77 @@ std::optional<Failure> reserve(int descriptor, const QByteArray &text, off_t old
     return failure;
 }
 
-std::optional<Failure> writeInPlace(const QByteArray &path, const QByteArray &text, bool create)
+// Puts back what a failed write changed: the old bytes it wrote over and the old length.
+// The first failure is the one the user needs to see, so these are not reported.
+void restore(int descriptor, const QByteArray &oldBytes, off_t oldSize)
 {
-    int opened;
-    do {
-        opened = ::open(path.constData(),
-                        O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0),
-                        0666);
-    } while (opened < 0 && errno == EINTR);
-    Descriptor file(opened);
+    (void)writeAll(descriptor, oldBytes.constData(), oldBytes.size(), 0);
+    if (::ftruncate(descriptor, oldSize) != 0 || ::fsync(descriptor) != 0) { }
+}
+
+std::optional<Failure> writeInPlace(const PathEnd &end, const QByteArray &text)
+{
+    // Opened for reading too where the file allows, so that a failed write can be undone.
+    const auto open = [&end](int mode) {
+        int opened;
+        do {
+            opened = ::openat(end.folder.get(), end.name.constData(),
+                              mode | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        } while (opened < 0 && errno == EINTR);
+        return opened;
+    };
+    Descriptor file(open(O_RDWR));
+    const bool readable = file.valid();
+    if (!readable && errno == EACCES)
+        file.reset(open(O_WRONLY));
     if (!file.valid())
         return Failure::fromErrno(errno);
     struct stat info;
     if (::fstat(file.get(), &info) != 0)
         return Failure::fromErrno(errno);
-    if (!S_ISREG(info.st_mode))
-        return notAPlainFile(S_ISDIR(info.st_mode));
+    if (auto failure = refusal(info, text.size()))
+        return failure;
+    QByteArray oldBytes(readable ? qsizetype(std::min(info.st_size, off_t(text.size()))) : 0,
+                        Qt::Uninitialized);
+    if (auto failure = readAll(file.get(), oldBytes))
+        return failure;
     if (auto failure = reserve(file.get(), text, info.st_size))
         return failure;
-    if (auto failure = writeAll(file.get(), text.constData(), text.size(), 0))
-        return failure;
-    if (::ftruncate(file.get(), off_t(text.size())) != 0)
-        return Failure::fromErrno(errno);
-    return flush(file.get());
+    std::optional<Failure> failure = writeAll(file.get(), text.constData(), text.size(), 0);
+    if (!failure && ::ftruncate(file.get(), off_t(text.size())) != 0)
+        failure = Failure::fromErrno(errno);
+    if (!failure)
+        failure = flush(file.get());
+    if (failure)
+        restore(file.get(), oldBytes, info.st_size);
+    return failure;
 }
 
 } // namespace
 
 std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text)
 {
-    const QByteArray &target = path.bytes;
-    if (target.isEmpty())
-        return Failure::fromErrno(ENOENT);
-    struct stat link;
-    if (::lstat(target.constData(), &link) != 0) {
-        if (errno != ENOENT)
-            return Failure::fromErrno(errno);
-        return replace(target, nullptr, text);
-    }
-    struct stat file;
-    if (::stat(target.constData(), &file) != 0) {
-        // A link to a missing file: the kernel creates the file it names.
-        if (errno == ENOENT && S_ISLNK(link.st_mode))
-            return writeInPlace(target, text, true);
+    auto found = findPath(path.bytes);
+    if (const auto *failure = std::get_if<Failure>(&found))
+        return *failure;
+    const PathEnd &end = std::get<PathEnd>(found);
+    const Descriptor listed(
+        ::openat(end.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    removeLeftovers(end.folder.get());
+    if (!end.file.valid())
+        return createNew(end, listed.get(), text);
+    if (auto failure = refusal(end.info, text.size()))
+        return failure;
+    if (::faccessat(end.folder.get(), end.name.constData(), W_OK,
+                    AT_EACCESS | AT_SYMLINK_NOFOLLOW)
+        != 0)
         return Failure::fromErrno(errno);
+    if (const std::optional<int> flags = replaceableFlags(end, listed.get())) {
+        Replaced replaced = replace(end, listed.get(), *flags, text);
+        if (!replaced.inPlaceInstead)
+            return replaced.failure;
     }
-    if (!S_ISREG(file.st_mode))
-        return notAPlainFile(S_ISDIR(file.st_mode));
-    // A file without any write permission is read-only even to root, as a read-only file is
-    // on every desktop.
-    if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return Failure::fromErrno(EACCES);
-    if (replacingKeepsEverything(target, link, file))
-        return replace(target, &file, text);
-    return writeInPlace(target, text, false);
+    return writeInPlace(end, text);
 }
 
 } // namespace vorrin

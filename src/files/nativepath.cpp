@@ -1,5 +1,7 @@
 #include "files/nativepath.h"
 
+#include "files/decodedname.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -10,12 +12,12 @@ std::variant<NativePath, Failure> nativePath(const QString &path)
 {
     if (path.contains(QChar::Null))
         return Failure::fromErrno(EINVAL);
-    // A replacement character is what a decoder leaves where it met bytes it could not read:
-    // the name it stands for is gone.
-    if (path.contains(QChar::ReplacementCharacter))
-        return Failure::fromErrno(EILSEQ);
     QByteArray bytes = QFile::encodeName(path);
     if (QFile::decodeName(bytes) != path)
+        return Failure::fromErrno(EILSEQ);
+    // A replacement character is also what a decoder leaves where it met bytes it could not
+    // read: where the folder holds such a name, the path names another file than the one meant.
+    if (path.contains(QChar::ReplacementCharacter) && namesALossyDecoding(bytes))
         return Failure::fromErrno(EILSEQ);
     return NativePath(std::move(bytes));
 }

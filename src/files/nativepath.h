@@ -18,9 +18,11 @@ struct NativePath {
     QByteArray bytes;
 };
 
-// The system's name for path. Refused with EILSEQ where a lossy decoding has been at work
-// (U+FFFD, unpaired surrogates, anything that does not encode and decode back unchanged),
-// and with EINVAL for a NUL, which would cut the name short.
+// The system's name for path. Refused with EILSEQ where the name's bytes would not survive
+// the trip through a QString and back: text that does not encode and decode back unchanged
+// (an unpaired surrogate), or a name with U+FFFD where its folder holds another name that
+// decodes to the same text (the lossy decoding of a name that is not UTF-8). A valid UTF-8
+// name holding U+FFFD is its own. Refused with EINVAL for a NUL, which would cut it short.
 std::variant<NativePath, Failure> nativePath(const QString &path);
 
 // use(const NativePath &) on path's system name, or the reason there is none.

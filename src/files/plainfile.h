@@ -27,12 +27,15 @@ public:
     PlainFile(const PlainFile &) = delete;
     PlainFile &operator=(const PlainFile &) = delete;
 
-    // Whether a pipe (a FIFO named by path, /dev/stdin of a pipe) is read like a file.
+    // Whether a pipe (a FIFO named by path) is read like a file.
     enum class Pipes { Refused, Taken };
 
+    // Follows links as saving does: one that another user planted in a shared sticky folder
+    // is refused.
     std::optional<Failure> openForReading(const NativePath &path, Pipes pipes = Pipes::Refused);
-    // The process's standard input, a plain file or a pipe; it stays open for the process.
-    std::optional<Failure> openStandardInput();
+    // A descriptor the process holds open, such as standard input: a plain file or a pipe.
+    // It stays open for the process.
+    std::optional<Failure> openDescriptor(int held);
     // Reads up to `size` bytes; `got` is 0 at the end of the file. A pipe is waited on until
     // it has bytes or its writer has closed it.
     std::optional<Failure> read(char *buffer, qsizetype size, qsizetype &got);

@@ -1,5 +1,7 @@
 #include "files/plainfile.h"
 
+#include "files/pathwalk_unix.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -34,17 +36,21 @@ PlainFile::~PlainFile()
 
 std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
-    const char *name = path.bytes.constData();
-    struct stat info;
+    // Found as saving finds it: a link another user planted in a shared folder is refused.
+    auto found = findPath(path.bytes);
+    if (const auto *failure = std::get_if<Failure>(&found))
+        return *failure;
+    const PathEnd &end = std::get<PathEnd>(found);
+    if (!end.file.valid())
+        return Failure::fromErrno(ENOENT);
     // Looking before opening keeps us from opening a device at all, and O_NONBLOCK keeps a
     // FIFO from blocking the open, whether it was asked for or swapped in between; a FIFO
     // that is taken waits for its writer in read().
-    if (::stat(name, &info) != 0)
-        return Failure::fromErrno(errno);
-    if (auto failure = checkPlain(info, pipes))
+    if (auto failure = checkPlain(end.info, pipes))
         return failure;
     do {
-        descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        descriptor = ::openat(end.folder.get(), end.name.constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return Failure::fromErrno(errno);
@@ -60,10 +66,10 @@ std::optional<Failure> PlainFile::opened(Pipes pipes)
     return checkPlain(info, pipes);
 }
 
-std::optional<Failure> PlainFile::openStandardInput()
+std::optional<Failure> PlainFile::openDescriptor(int held)
 {
     // A descriptor of our own to close; the file's flags are shared and left as they are.
-    descriptor = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    descriptor = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0)
         return Failure::fromErrno(errno);
     return opened(Pipes::Taken);

@@ -4,7 +4,8 @@
 
 namespace vorrin {
 
-// Per-user, in the platform's own store (an INI file under ~/.config on Linux).
+// In the registry, under HKEY_CURRENT_USER\Software\TarvoVorrin: no file, lock or mount there
+// to wait on.
 static std::unique_ptr<QSettings> settingsStore()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
