@@ -182,6 +182,9 @@ private slots:
         QTest::newRow("/dev/stdin of a pipe")
             << "cat \"$1/complete.txt\" | \"$0\" check /dev/stdin" << 0
             << QStringList{QStringLiteral("/dev/stdin: whole level")} << QStringList();
+        QTest::newRow("/dev/fd/N of a pipe, as <(command) gives")
+            << "cat \"$1/complete.txt\" | \"$0\" check /dev/fd/3 3<&0" << 0
+            << QStringList{QStringLiteral("/dev/fd/3: whole level")} << QStringList();
         QTest::newRow("a pipe closed before it is read ends at once")
             << "true | (sleep 0.3; \"$0\" check /dev/stdin)" << 1
             << QStringList{QStringLiteral("/dev/stdin: not a whole level: the file is empty")}
