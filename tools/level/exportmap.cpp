@@ -1,14 +1,14 @@
 #include "exportmap.h"
 
 #include "arguments.h"
-#include "exportedmap.h"
 #include "files/levelfile.h"
 #include "files/leveltext.h"
 #include "levelimage.h"
-#include "mapfile.h"
 #include "options.h"
 #include "output.h"
-#include "tiledmap.h"
+#include "tiled/exportedmap.h"
+#include "tiled/mapfile.h"
+#include "tiled/tiledmap.h"
 
 namespace vorrin {
 

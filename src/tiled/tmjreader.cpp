@@ -1,7 +1,7 @@
 // Reads TMJ maps and TSJ tilesets, Tiled's JSON formats.
 
-#include "mapreading.h"
-#include "tiledmap.h"
+#include "tiled/mapreading.h"
+#include "tiled/tiledmap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

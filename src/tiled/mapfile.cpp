@@ -1,14 +1,13 @@
-#include "mapfile.h"
+#include "tiled/mapfile.h"
 
-#include "arguments.h"
 #include "files/plainfile.h"
 
 namespace vorrin {
 
-std::optional<Failure> readMapFile(const QString &name, QByteArray &bytes)
+std::optional<Failure> readMapFile(const NativePath &path, QByteArray &bytes)
 {
     bytes.clear();
-    return readPlainFile(fileNameOf(name), [&](const char *chunk, qsizetype size) {
+    return readPlainFile(path, [&](const char *chunk, qsizetype size) {
         bytes.append(chunk, size);
         return true;
     });
@@ -23,6 +22,11 @@ bool looksLikeXml(const QByteArray &bytes)
 QString folderOf(const QString &name)
 {
     return name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+NativePath folderOf(const NativePath &path)
+{
+    return NativePath(path.bytes.left(path.bytes.lastIndexOf('/') + 1));
 }
 
 } // namespace vorrin

@@ -1,7 +1,7 @@
 // A tile layer's data in each form Tiled writes: tile by tile, CSV, and base64, plain or
 // compressed with zlib, gzip or zstd. Nothing is ever unpacked past a level's size.
 
-#include "mapreading.h"
+#include "tiled/mapreading.h"
 #include "model/levelgrid.h"
 
 #include <QtEndian>

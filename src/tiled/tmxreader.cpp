@@ -1,8 +1,8 @@
 // Reads TMX maps and TSX tilesets as Tiled writes them, with QXmlStreamReader. A fault found
 // on the way is raised as a stream error, so that it carries the line it was found on.
 
-#include "mapreading.h"
-#include "tiledmap.h"
+#include "tiled/mapreading.h"
+#include "tiled/tiledmap.h"
 
 #include <QXmlStreamReader>
 
