@@ -10,6 +10,8 @@
 #include "tiled/mapreading.h"
 #include "tiled/tiledmap.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <optional>
 
@@ -20,23 +22,49 @@ namespace {
 // A step that could not be taken; nullopt when it was.
 using Step = std::optional<std::variant<MapRefusal, MapTrouble>>;
 
+// The file an external tileset names, through the one check every file name from a map
+// passes: a NUL would cut the name short and open another file.
+std::variant<NativePath, MapRefusal> tilesetPath(const NativePath &folder,
+                                                 const MapTileset &tileset)
+{
+    const auto native = nativePath(tileset.source);
+    if (const auto *failure = std::get_if<Failure>(&native)) {
+        const QString name = QLatin1Char('"') + tileset.source + QLatin1Char('"');
+        if (tileset.source.contains(QChar(u'\0')))
+            return MapRefusal{QStringLiteral("the tileset file name %1 holds a NUL character, "
+                                             "which no file name can")
+                                  .arg(name)};
+        return MapRefusal{
+            QStringLiteral("the tileset file name %1 is no file name: %2").arg(name, failure->text())};
+    }
+    // Tiled writes the tileset's name relative to the map's folder.
+    const QByteArray &name = std::get<NativePath>(native).bytes;
+    return NativePath(name.startsWith('/') ? name : folder.bytes + name);
+}
+
+// Each file is read once, however many tilesets name it.
 Step readExternalTilesets(const NativePath &folder, TiledMap &map, QList<NativePath> &filesRead)
 {
+    QHash<QByteArray, MapTileset> read;
     for (MapTileset &tileset : map.tilesets) {
         if (tileset.source.isEmpty())
             continue;
-        // Tiled writes the tileset's name relative to the map's folder.
-        const QByteArray name = tileset.source.toUtf8();
-        const NativePath path(name.startsWith('/') ? name : folder.bytes + name);
-        QByteArray bytes;
-        if (auto failure = readMapFile(path, bytes))
-            return MapTrouble{path, *failure};
-        filesRead.append(path);
-        auto read = looksLikeXml(bytes) ? readTsx(bytes) : readTsj(bytes);
-        if (const auto *fault = std::get_if<QString>(&read))
-            return MapRefusal{QStringLiteral("tileset %1: %2").arg(tileset.source, *fault)};
+        const auto named = tilesetPath(folder, tileset);
+        if (const auto *refusal = std::get_if<MapRefusal>(&named))
+            return *refusal;
+        const NativePath &path = std::get<NativePath>(named);
+        if (!read.contains(path.bytes)) {
+            QByteArray bytes;
+            if (auto failure = readMapFile(path, bytes))
+                return MapTrouble{path, *failure};
+            filesRead.append(path);
+            auto parsed = looksLikeXml(bytes) ? readTsx(bytes) : readTsj(bytes);
+            if (const auto *fault = std::get_if<QString>(&parsed))
+                return MapRefusal{QStringLiteral("tileset %1: %2").arg(tileset.source, *fault)};
+            read.insert(path.bytes, std::get<MapTileset>(parsed));
+        }
         const quint32 firstGid = tileset.firstGid;
-        tileset = std::get<MapTileset>(read);
+        tileset = read.value(path.bytes);
         tileset.firstGid = firstGid;
     }
     return std::nullopt;

@@ -16,22 +16,26 @@ int runImport(const Options &options)
     if (const auto map = identityOf(path); map && identityOf(options.output) == map)
         return usageError(QStringLiteral("-o '%1' is the map itself").arg(options.output));
     const auto read = importMap(fileNameOf(path));
-    if (const auto *trouble = std::get_if<MapTrouble>(&read)) {
-        printError(nameOf(trouble->path) + QStringLiteral(": ") + trouble->failure.text());
-        return exitTrouble;
-    }
+    if (const auto *trouble = std::get_if<MapTrouble>(&read))
+        return fileTrouble(nameOf(trouble->path), trouble->failure);
     if (const auto *refusal = std::get_if<MapRefusal>(&read)) {
         printError(path + QStringLiteral(": refused: ") + refusal->reason);
         return exitRefused;
     }
     const MapCells &cells = std::get<MapCells>(read);
+    // Compared by the files themselves, so no other name of a tileset slips through.
+    if (const auto output = identityOf(options.output)) {
+        for (const NativePath &read : cells.filesRead.mid(1)) {
+            if (identityOf(nameOf(read)) == output)
+                return usageError(QStringLiteral("-o '%1' is the map's tileset '%2'")
+                                      .arg(options.output, nameOf(read)));
+        }
+    }
     LevelGrid grid;
     for (int i = 0; i < cellCount; ++i)
         grid.SetNib(cells.codes[i], i);
-    if (const auto failure = WriteLevelFile(fileNameOf(options.output), LevelText(grid))) {
-        printError(options.output + QStringLiteral(": ") + failure->text());
-        return exitTrouble;
-    }
+    if (const auto failure = WriteLevelFile(fileNameOf(options.output), LevelText(grid)))
+        return fileTrouble(options.output, *failure);
     if (cells.turned > 0)
         printError(QStringLiteral("%1: %2 flipped or rotated in Tiled; a nib has no orientation, "
                                   "so they were read as they are")
