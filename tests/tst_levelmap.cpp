@@ -206,7 +206,7 @@ private slots:
                                                "width=\"21\" height=\"15\" tilewidth")
                                     << "the map is 21 by 15 tiles; a level is 20 by 15";
         QTest::newRow("14 rows, tmj")
-            << "map.tmj" << changed(tmj, "\"height\": 15", "\"height\": 14")
+            << "map.tmj" << changed(tmj, "\"height\":15", "\"height\":14")
             << "the map is 20 by 14 tiles";
         QTest::newRow("16-pixel tiles")
             << "map.tmx"
@@ -216,7 +216,7 @@ private slots:
         QTest::newRow("infinite") << "map.tmx" << changed(tmx, "infinite=\"0\"", "infinite=\"1\"")
                                   << "an infinite map";
         QTest::newRow("infinite, tmj")
-            << "map.tmj" << changed(tmj, "\"infinite\": false", "\"infinite\": true")
+            << "map.tmj" << changed(tmj, "\"infinite\":false", "\"infinite\":true")
             << "an infinite map";
         QTest::newRow("two layers, none named level")
             << "map.tmx"
@@ -234,7 +234,7 @@ private slots:
             << "map.tmx" << changed(tmx, "value=\"w\"", "value=\"ww\"")
             << "tile 15: its code \"ww\" is 2 characters long";
         QTest::newRow("empty code, tmj")
-            << "map.tmj" << changed(tmj, "\"value\": \"w\"", "\"value\": \"\"")
+            << "map.tmj" << changed(tmj, "\"value\":\"w\"", "\"value\":\"\"")
             << "tile 15: its code \"\" is 0 characters long";
         QTest::newRow("code past a byte")
             << "map.tmx" << changed(tmx, "value=\"w\"", "value=\"\xE2\x82\xAC\"")
@@ -247,7 +247,7 @@ private slots:
             << changed(tmx, "name=\"code\" value=\"w\"", "name=\"code\" type=\"int\" value=\"7\"")
             << "tile 15: its code property is not a string";
         QTest::newRow("code a number, tmj")
-            << "map.tmj" << changed(tmj, "\"value\": \"w\"", "\"value\": 7")
+            << "map.tmj" << changed(tmj, "\"value\":\"w\"", "\"value\":7")
             << "tile 15: its code property is not a string";
         QTest::newRow("tile without a code")
             << "map.tmx" << changed(tmx, "\n13,13,13,", "\n99,13,13,")
