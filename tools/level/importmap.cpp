@@ -25,10 +25,10 @@ int runImport(const Options &options)
     const MapCells &cells = std::get<MapCells>(read);
     // Compared by the files themselves, so no other name of a tileset slips through.
     if (const auto output = identityOf(options.output)) {
-        for (const NativePath &read : cells.filesRead.mid(1)) {
-            if (identityOf(nameOf(read)) == output)
+        for (const NativePath &tileset : cells.filesRead.mid(1)) {
+            if (identityOf(nameOf(tileset)) == output)
                 return usageError(QStringLiteral("-o '%1' is the map's tileset '%2'")
-                                      .arg(options.output, nameOf(read)));
+                                      .arg(options.output, nameOf(tileset)));
         }
     }
     LevelGrid grid;
