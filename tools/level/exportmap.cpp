@@ -1,15 +1,15 @@
 #include "exportmap.h"
 
 #include "arguments.h"
-#include "exportedmap.h"
-#include "files/levelfile.h"
 #include "files/leveltext.h"
 #include "levelimage.h"
-#include "mapfile.h"
 #include "options.h"
 #include "output.h"
 #include "standardstreams.h"
-#include "tiledmap.h"
+#include "tiled/exportedmap.h"
+#include "tiled/mapexport.h"
+#include "tiled/mapfile.h"
+#include "tiled/tiledmap.h"
 
 namespace vorrin {
 
@@ -59,15 +59,17 @@ int runExport(const Options &options)
         printError(level + QStringLiteral(": refused: ") + *fault);
         return exitRefused;
     }
-    // The picture first: a map is never left naming a picture that is not there.
-    for (const auto &[path, bytes] :
-         {std::pair{imagePath, pngBytes(tilesetImage(map))},
-          std::pair{options.output, *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)}}) {
-        if (const auto failure = WriteLevelFile(fileNameOf(path), bytes)) {
-            printError(path + QStringLiteral(": ") + failure->text());
-            return exitTrouble;
-        }
+    const auto plan = plannedExport(
+        {fileNameOf(options.output), *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)},
+        {fileNameOf(imagePath), pngBytes(tilesetImage(map))}, options.force);
+    if (const auto *refusal = std::get_if<ExportRefusal>(&plan)) {
+        printError(nameOf(refusal->path) + QStringLiteral(": refused: ") + refusal->reason);
+        return exitRefused;
     }
+    if (const auto *trouble = std::get_if<MapTrouble>(&plan))
+        return fileTrouble(nameOf(trouble->path), trouble->failure);
+    if (const auto trouble = writeExport(std::get<QList<ExportFile>>(plan)))
+        return fileTrouble(nameOf(trouble->path), trouble->failure);
     return exitSuccess;
 }
 

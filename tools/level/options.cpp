@@ -6,13 +6,14 @@ static const auto renderName = QStringLiteral("render");
 static const auto checkName = QStringLiteral("check");
 static const auto exportName = QStringLiteral("export");
 static const auto importName = QStringLiteral("import");
+static const auto forceName = QStringLiteral("--force");
 
 QString helpText()
 {
     return QStringLiteral(
         "Usage: vorrin-level render LEVEL... -o OUT [--scale N]\n"
         "       vorrin-level check LEVEL...\n"
-        "       vorrin-level export LEVEL -o MAP.tmx|MAP.tmj\n"
+        "       vorrin-level export LEVEL -o MAP.tmx|MAP.tmj [--force]\n"
         "       vorrin-level import MAP.tmx|MAP.tmj -o LEVEL\n"
         "       vorrin-level --help | --version\n"
         "\n"
@@ -37,7 +38,11 @@ QString helpText()
         "           editor: TMX (XML) or TMJ (JSON) by MAP's ending; 20 by 15 tiles of\n"
         "           32 pixels in one tile layer \"level\", and the nib tileset, whose\n"
         "           picture goes beside MAP (castle.tmx gives castle-nibs.png). Each tile\n"
-        "           carries its nib's code in its property \"code\".\n"
+        "           carries its nib's code in its property \"code\". Nothing is written\n"
+        "           unless every check passes: an existing picture with other bytes is\n"
+        "           refused, one with the same bytes left as it is, and a link at the\n"
+        "           picture's name never written through.\n"
+        "           --force      replaces an existing picture with other bytes.\n"
         "  import   Reads MAP as Tiled writes it (any tile layer format) and writes its\n"
         "           layer \"level\" (or its only tile layer) as the level file LEVEL,\n"
         "           each tile taken as the nib its \"code\" names.\n"
@@ -121,6 +126,10 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
         if (argument == QStringLiteral("--")) {
             optionsEnded = true;
+            continue;
+        }
+        if (argument == forceName && options.command == Options::Command::Export) {
+            options.force = true;
             continue;
         }
         // An option's value follows it, or is joined to it by '=' (long) or directly (-o).

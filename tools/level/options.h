@@ -18,6 +18,7 @@ struct Options {
     QStringList levels;
     QString output; // render: picture file or folder; export: the map; import: the level
     int scale = 1;
+    bool force = false; // export: replace a tileset picture that differs
 };
 
 // The arguments after the program's name; a QString is the usage error's message.

@@ -59,6 +59,12 @@ void printError(const QString &message)
     printLine(stderr, programName + QStringLiteral(": ") + message);
 }
 
+int fileTrouble(const QString &name, const Failure &failure)
+{
+    printError(name + QStringLiteral(": ") + failure.text());
+    return exitTrouble;
+}
+
 int usageError(const QString &message)
 {
     printError(message);
