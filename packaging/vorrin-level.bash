@@ -41,13 +41,18 @@ _vorrin_level()
         COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16' -- "$current"))
         return
         ;;
+    --format)
+        COMPREPLY=($(compgen -W 'tmx tmj' -- "$current"))
+        return
+        ;;
     esac
 
     if [[ $current == -* ]]; then
         local options='--help -h'
         case $command in
         render) options+=' -o --output --scale' ;;
-        export | import) options+=' -o --output' ;;
+        export) options+=' -o --output --force' ;;
+        import) options+=' -o --output --format' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$current"))
         [ "$current" = - ] && COMPREPLY+=(-)

@@ -187,6 +187,11 @@ private slots:
         QTest::newRow("render's options")
             << "vorrin-level render castle.txt --" << words("--help --output --scale");
         QTest::newRow("check's options") << "vorrin-level check --" << words("--help");
+        QTest::newRow("export's options")
+            << "vorrin-level export castle.txt --" << words("--force --help --output");
+        QTest::newRow("import's options")
+            << "vorrin-level import castle.tmx --" << words("--format --help --output");
+        QTest::newRow("map formats") << "vorrin-level import - --format " << words("tmj tmx");
         QTest::newRow("levels to check") << "vorrin-level check " << words("castle.txt maps");
         QTest::newRow("maps to import")
             << "vorrin-level import " << words("castle.tmj castle.tmx maps");

@@ -32,6 +32,9 @@ std::optional<FileIdentity> sourceIdentity(const QString &name);
 // The file an output stands for: standard output's own for "-".
 std::optional<FileIdentity> targetIdentity(const QString &name);
 
+// Whether a name stands for a descriptor the program holds: "-", /dev/stdin, /dev/fd/N.
+bool namesHeldDescriptor(const QString &name);
+
 // Opens a level source: standard input for "-", else the plain file or pipe of that name.
 std::optional<Failure> openLevelSource(const QString &name, PlainFile &file);
 

@@ -50,6 +50,11 @@ static std::optional<int> heldDescriptor(const QString &name)
     return std::nullopt;
 }
 
+bool namesHeldDescriptor(const QString &name)
+{
+    return heldDescriptor(name).has_value();
+}
+
 std::optional<Failure> openLevelSource(const QString &name, PlainFile &file)
 {
     if (const auto descriptor = heldDescriptor(name))
