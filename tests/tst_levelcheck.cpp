@@ -223,15 +223,10 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, out);
         QFETCH(QStringList, err);
-        QTemporaryDir folder;
-        QProcess shell;
-        shell.setWorkingDirectory(folder.path());
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), script, QStringLiteral(VORRIN_LEVEL), levels});
-        QVERIFY(shell.waitForFinished(60000));
-        const QString said = QString::fromLocal8Bit(shell.readAllStandardOutput());
-        const QString complained = QString::fromLocal8Bit(shell.readAllStandardError());
-        QCOMPARE(shell.exitCode(), exitCode);
+        const ShellRun run = runInShell(script, levels);
+        const QString said = QString::fromLocal8Bit(run.out);
+        const QString &complained = run.err;
+        QCOMPARE(run.exitCode, exitCode);
         for (const QString &words : out)
             QVERIFY2(said.contains(words), qPrintable(said));
         for (const QString &words : err)

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -383,19 +382,13 @@ private slots:
         QFETCH(QString, script);
         QFETCH(int, exitCode);
         QFETCH(QString, said);
-        QTemporaryDir here;
-        QProcess shell;
-        shell.setWorkingDirectory(here.path());
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), script, QStringLiteral(VORRIN_LEVEL), maps});
-        QVERIFY(shell.waitForFinished(60000));
-        const QByteArray out = shell.readAllStandardOutput();
-        const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
-        QCOMPARE(shell.exitCode(), exitCode);
-        QVERIFY2(err.contains(said), qPrintable(err));
+        const ShellRun run = runInShell(script, maps);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
         if (said.isEmpty())
-            QCOMPARE(err, QString());
-        QCOMPARE(out, exitCode == 0 ? contentsOf(maps + QStringLiteral("expected.txt")) : QByteArray());
+            QCOMPARE(run.err, QString());
+        QCOMPARE(run.out,
+                 exitCode == 0 ? contentsOf(maps + QStringLiteral("expected.txt")) : QByteArray());
     }
 
     void troubleAndUsage_data()
