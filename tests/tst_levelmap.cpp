@@ -350,6 +350,47 @@ private slots:
         QVERIFY(!QFile::exists(folderMap.chopped(4) + QStringLiteral("-nibs.png")));
     }
 
+    // "-" as a shell user gives it: $0 is vorrin-level, $1 the map fixtures, and the test's
+    // own folder is the current one unless the script moves.
+    void importsThroughPipes_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on stderr; stdout holds the level for status 0
+        QTest::newRow("a map on standard input, the level to a file")
+            << "\"$0\" import - -o level.txt < \"$1/csv.tmx\" && cat level.txt" << 0
+            << QString();
+        QTest::newRow("a TMJ map through a pipe to standard output")
+            << "cat \"$1/array.tmj\" | \"$0\" import - --format tmj -o -" << 0 << QString();
+        QTest::newRow("tilesets named from the current folder")
+            << "cd \"$1\" && \"$0\" import - -o - < external-tsx.tmx" << 0 << QString();
+        QTest::newRow("/dev/stdin of a pipe")
+            << "cat \"$1/base64-zlib.tmx\" | \"$0\" import /dev/stdin -o -" << 0 << QString();
+        QTest::newRow("--format tmx refuses a TMJ map, writing nothing")
+            << "\"$0\" import - --format tmx -o level.txt < \"$1/array.tmj\"; s=$?; "
+               "test -e level.txt && echo written; exit $s"
+            << 1
+            << "standard input: refused: not a TMX map (--format tmx): it is not XML";
+        QTest::newRow("--format tmj refuses a named TMX map")
+            << "\"$0\" import \"$1/csv.tmx\" --format tmj -o -" << 1
+            << "csv.tmx: refused: not a TMJ map (--format tmj): it is XML";
+        QTest::newRow("a device on standard input")
+            << "\"$0\" import - -o - < /dev/null" << 2 << "standard input: 22: Invalid argument";
+    }
+    void importsThroughPipes()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const ShellRun run = runInShell(script, maps);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        if (said.isEmpty())
+            QCOMPARE(run.err, QString());
+        QCOMPARE(run.out,
+                 exitCode == 0 ? contentsOf(maps + QStringLiteral("expected.txt")) : QByteArray());
+    }
+
     void troubleAndUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -390,6 +431,20 @@ private slots:
                            folder.filePath(QStringLiteral("own/external-tsx.tmx")),
                            QStringLiteral("-o"), folder.filePath(QStringLiteral("own/reordered.tsx"))}
             << QStringLiteral("is the map's tileset");
+        QTest::newRow("--format given twice")
+            << QStringList{QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--format"),
+                           QStringLiteral("tmx"), QStringLiteral("--format=tmj"),
+                           QStringLiteral("-o"), QStringLiteral("-")}
+            << QStringLiteral("--format 'tmj': the format is given twice");
+        QTest::newRow("--format of another kind")
+            << QStringList{QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--format"),
+                           QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-")}
+            << QStringLiteral("--format 'json': give tmx or tmj");
+        QTest::newRow("--format for export")
+            << QStringList{QStringLiteral("export"), maps + QStringLiteral("expected.txt"),
+                           QStringLiteral("--format"), QStringLiteral("tmx"), QStringLiteral("-o"),
+                           QStringLiteral("x.tmx")}
+            << QStringLiteral("unknown option '--format' for export");
         QTest::newRow("--force for import")
             << QStringList{QStringLiteral("import"), maps + QStringLiteral("csv.tmx"),
                            QStringLiteral("-o"), QStringLiteral("x.txt"), QStringLiteral("--force")}

@@ -5,6 +5,7 @@
 #include "levelimage.h"
 #include "options.h"
 #include "output.h"
+#include "standardstreams.h"
 #include "tiled/exportedmap.h"
 #include "tiled/mapexport.h"
 #include "tiled/mapfile.h"
@@ -41,7 +42,7 @@ int runExport(const Options &options)
     const QString imagePath = options.output.left(options.output.lastIndexOf(QLatin1Char('.')))
         + QStringLiteral("-nibs.png");
     const QString imageName = imagePath.mid(folderOf(imagePath).size());
-    const auto levelFile = identityOf(level);
+    const auto levelFile = sourceIdentity(level);
     for (const QString &target : {options.output, imagePath}) {
         if (levelFile && identityOf(target) == levelFile)
             return usageError(QStringLiteral("'%1' would be written over the level").arg(target));
@@ -49,8 +50,8 @@ int runExport(const Options &options)
 
     LevelGrid grid;
     grid.ResetLevel();
-    if (const auto failure = ReadLevel(fileNameOf(level), grid)) {
-        printError(level + QStringLiteral(": ") + failure->text());
+    if (const auto failure = readLevelSource(level, grid)) {
+        printError(sourceFailure(level, *failure));
         return exitTrouble;
     }
     const ExportedMap map = exportedMap(grid, imageName);

@@ -14,7 +14,7 @@ QString helpText()
         "Usage: vorrin-level render LEVEL... -o OUT [--scale N]\n"
         "       vorrin-level check LEVEL...\n"
         "       vorrin-level export LEVEL -o MAP.tmx|MAP.tmj [--force]\n"
-        "       vorrin-level import MAP.tmx|MAP.tmj -o LEVEL\n"
+        "       vorrin-level import MAP.tmx|MAP.tmj [--format tmx|tmj] -o LEVEL\n"
         "       vorrin-level --help | --version\n"
         "\n"
         "Draws and checks level files of the Vorrin Tarvo level editor, and carries them\n"
@@ -48,6 +48,12 @@ QString helpText()
         "           each tile taken as the nib its \"code\" names.\n"
         "           Round trip: vorrin-level export castle.txt -o castle.tmx, edit\n"
         "           castle.tmx in Tiled, vorrin-level import castle.tmx -o castle.txt.\n"
+        "           --format F   refuses a MAP that is not F, tmx (XML) or tmj (JSON);\n"
+        "                        without it the map's first character tells.\n"
+        "\n"
+        "A LEVEL or MAP of - is standard input, and render -o - and import -o - write to\n"
+        "standard output. Standard input and pipes are read like files, up to 1 MiB;\n"
+        "devices are refused.\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this text\n"
@@ -143,7 +149,9 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
         const bool isOutput = name == QStringLiteral("-o") || name == QStringLiteral("--output");
         const bool isScale = name == QStringLiteral("--scale");
-        if (!(render && (isOutput || isScale)) && !(convert && isOutput))
+        const bool isFormat = name == QStringLiteral("--format");
+        const bool import = options.command == Options::Command::Import;
+        if (!(render && (isOutput || isScale)) && !(convert && isOutput) && !(import && isFormat))
             return QStringLiteral("unknown option '%1' for %2").arg(argument, command);
         if (!joined) {
             if (i + 1 >= arguments.size())
@@ -157,6 +165,12 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
                 return QStringLiteral("%1 needs a file or folder name").arg(name);
             outputGiven = true;
             options.output = value;
+        } else if (isFormat) {
+            if (!options.format.isEmpty())
+                return QStringLiteral("--format '%1': the format is given twice").arg(value);
+            if (value != QStringLiteral("tmx") && value != QStringLiteral("tmj"))
+                return QStringLiteral("--format '%1': give tmx or tmj").arg(value);
+            options.format = value;
         } else {
             if (scaleGiven)
                 return QStringLiteral("--scale '%1': the scale is given twice").arg(value);
@@ -169,6 +183,8 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
     }
 
+    if (options.levels.count(QStringLiteral("-")) > 1)
+        return QStringLiteral("'-' is given twice: standard input can be read only once");
     if (options.levels.isEmpty() && options.command == Options::Command::Import)
         return QStringLiteral("import needs MAP, the Tiled map to read");
     if (options.levels.isEmpty())

@@ -21,6 +21,8 @@ inline constexpr int exitTrouble = 2; // a usage error, or a file that could not
 void printResult(const QString &line);
 // Text of several lines on stdout, as it is.
 void printText(const QString &text);
+// A file's bytes on stdout, for "-o -"; a failure shows when the output is finished.
+void printBytes(const QByteArray &bytes);
 // One error on stderr, after the program's name.
 void printError(const QString &message);
 // A file that could not be read or written: "name: failure" and the exit status to return.
