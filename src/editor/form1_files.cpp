@@ -88,7 +88,7 @@ static bool holdsNothingElse(const QString &path, const QByteArray &text)
         held.append(bytes, size);
         return held.size() <= text.size(); // one byte more already tells them apart
     });
-    return failure ? failure->number == ENOENT : held == text;
+    return failure ? failure->number == Failure::fromErrno(ENOENT).number : held == text;
 }
 
 void Form1::testLevel()

@@ -13,14 +13,15 @@
 
 namespace vorrin {
 
+// On Linux the name's bytes; on Windows its UTF-16 code units and a closing NUL.
 struct NativePath {
     explicit NativePath(QByteArray bytes) : bytes(std::move(bytes)) {}
     QByteArray bytes;
 };
 
-// The system's name for path. Refused with EILSEQ where a lossy decoding has been at work
-// (U+FFFD, unpaired surrogates, anything that does not encode and decode back unchanged),
-// and with EINVAL for a NUL, which would cut the name short.
+// The system's name for path. Refused with EINVAL for a NUL, which would cut the name short,
+// and on Linux with EILSEQ where a lossy decoding has been at work (U+FFFD, unpaired
+// surrogates, anything that does not encode and decode back unchanged).
 std::variant<NativePath, Failure> nativePath(const QString &path);
 
 // use(const NativePath &) on path's system name, or the reason there is none.

@@ -208,7 +208,7 @@ int runCheck(const Options &options)
         LevelScan scan;
         if (const auto failure = scanFile(path, scan)) {
             QString message = path + QStringLiteral(": ") + failure->text();
-            if (failure->number == EFBIG)
+            if (failure->number == Failure::fromErrno(EFBIG).number)
                 message += QStringLiteral(" (the editor reads no level file over 1 MiB)");
             printError(message);
             unreadable = true;
