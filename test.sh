@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite without a display.
 # --sanitize: the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# --windows: the Windows build (scripts/windows.sh) and its suite, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = --sanitize ]; then
@@ -9,6 +10,16 @@ if [ "${1:-}" = --sanitize ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+fi
+if [ "${1:-}" = --windows ]; then
+    # The Windows build's suite under Wine, in the build's own prefix, made once before the
+    # tests share it (without the .NET and HTML engines Wine would offer to fetch).
+    ./scripts/windows.sh --tests
+    export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot --init
+    wineserver --wait
+    export QT_QPA_PLATFORM=offscreen
+    exec ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
 fi
 source scripts/prepare.sh
 export QT_QPA_PLATFORM=offscreen

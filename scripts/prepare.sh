@@ -21,7 +21,8 @@ editor_packages=(
 
 # The tests besides: they check the desktop entry, the AppStream file and the Debian package
 # (scdoc builds the man pages the package holds, lintian checks the package), import
-# zstd-compressed maps, and check vorrin-level's maps with Tiled's own tools.
+# zstd-compressed maps, and check vorrin-level's maps with Tiled's own tools; the MinGW-w64
+# cross compiler builds the Windows game launcher and a stand-in game that Wine runs.
 test_packages=(
     desktop-file-utils
     appstream
@@ -31,6 +32,8 @@ test_packages=(
     lintian
     libzstd-dev
     tiled
+    g++-mingw-w64-x86-64-posix
+    wine
 )
 
 build_dir=${BUILD_DIR:-build}

@@ -107,3 +107,16 @@ build_qt() {
 }
 
 [ -f "$qt_prefix/complete" ] || build_qt
+
+# The editor, the level tool and, with --tests, the Windows suite. ctest runs the tests
+# through Wine in a prefix of the build's own, so nothing of the user's Wine is touched.
+build_dir=${BUILD_DIR:-build-windows}
+cmake -S . -B "$build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$tests" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$PWD/$build_dir/wine;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;wine" \
+    ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+if [ "$package" = yes ]; then
+    (cd "$build_dir" && cpack)
+fi

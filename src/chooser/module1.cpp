@@ -1,15 +1,8 @@
 #include "chooser/module1.h"
 
-#include <memory>
+#include "chooser/settingsstore.h"
 
 namespace vorrin {
-
-// Per-user, in the platform's own store (an INI file under ~/.config on Linux).
-static std::unique_ptr<QSettings> settingsStore()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("TarvoVorrin"));
-}
 
 static const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");
 

@@ -10,12 +10,6 @@ namespace vorrin {
 
 QList<Volume> volumes()
 {
-    QList<Volume> found;
-#ifdef Q_OS_WIN
-    // Every drive letter, also a drive without a medium, as the classic drive list shows.
-    for (const QFileInfo &drive : QDir::drives())
-        found.append({drive.absolutePath(), QDir::toNativeSeparators(drive.absolutePath())});
-#else
     QStringList roots;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         // Containers bind single files (/etc/hosts) as mounts; those are no drives.
@@ -24,9 +18,9 @@ QList<Volume> volumes()
     }
     roots.removeDuplicates();
     std::sort(roots.begin(), roots.end());
+    QList<Volume> found;
     for (const QString &root : roots)
         found.append({root, root});
-#endif
     return found;
 }
 
@@ -38,14 +32,9 @@ QString volumeRootOf(const QString &path)
 
 QString currentFolderOn(const QString &root)
 {
-#ifdef Q_OS_WIN
-    // "D:" alone names the drive's own current folder.
-    return QFileInfo(root.left(2)).absoluteFilePath();
-#else
     // A volume has no current folder of its own: the process's, when it lies on that volume.
     const QString current = QDir::currentPath();
     return volumeRootOf(current) == root ? current : root;
-#endif
 }
 
 } // namespace vorrin
