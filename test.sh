@@ -17,8 +17,12 @@ if [ "${1:-}" = --windows ]; then
     ./scripts/windows.sh --tests
     export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineboot --init
+    # Wine hands no QT_ variable of ours to its programs: the prefix's own environment carries
+    # them. Qt Test writes to the debugger, not to stdout, where it sees no Windows console;
+    # QT_FORCE_STDERR_LOGGING sends its report to stdout as on Linux.
+    wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null
+    wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
     wineserver --wait
-    export QT_QPA_PLATFORM=offscreen
     exec ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
 fi
 source scripts/prepare.sh

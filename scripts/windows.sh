@@ -20,10 +20,10 @@ for arg in "$@"; do
     esac
 done
 
-# The cross compiler, Debian's Qt host tools (moc, rcc, uic run on the build machine), Wine for
-# the tests and the launcher, NSIS for the installer.
+# The cross compiler and its zlib (vorrin-level), Debian's Qt host tools (moc, rcc, uic run on
+# the build machine), Wine for the tests, NSIS for the installer.
 ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
-    wine nsis zip xz-utils
+    libz-mingw-w64-dev wine nsis xz-utils
 
 qt_version=6.4.2
 toolchain=cmake/mingw-w64.cmake
@@ -44,7 +44,8 @@ qt_options=(
     -DFEATURE_concurrent=OFF
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
-    -DFEATURE_direct2d=OFF
+    # Not direct2d: 6.4.2 builds the DirectWrite font database (which the windows platform
+    # plugin links against) only along with it.
     -DFEATURE_vulkan=OFF
     -DFEATURE_textodfwriter=OFF
     -DFEATURE_textmarkdownreader=OFF
@@ -109,7 +110,8 @@ build_qt() {
 [ -f "$qt_prefix/complete" ] || build_qt
 
 # The editor, the level tool and, with --tests, the Windows suite. ctest runs the tests
-# through Wine in a prefix of the build's own, so nothing of the user's Wine is touched.
+# through Wine in a prefix of the build's own (test.sh --windows sets it up), so nothing of the
+# user's Wine is touched.
 build_dir=${BUILD_DIR:-build-windows}
 cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \

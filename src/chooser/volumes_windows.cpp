@@ -23,8 +23,8 @@ QString volumeRootOf(const QString &path)
 
 QString currentFolderOn(const QString &root)
 {
-    // "D:" alone names the drive's own current folder.
-    return QFileInfo(root.left(2)).absoluteFilePath();
+    // "D:" alone names the drive's own current folder (Wine gives it a closing separator).
+    return QDir::cleanPath(QFileInfo(root.left(2)).absoluteFilePath());
 }
 
 } // namespace vorrin

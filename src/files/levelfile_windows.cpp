@@ -118,11 +118,17 @@ public:
         return std::nullopt;
     }
 
-    // Puts the new file in the existing target's place. `untouched` tells whether the target
-    // is as it was after a failure.
-    std::optional<Failure> replaceTarget(bool &untouched)
+    // Puts the new file in the existing target's place, with the target's attributes (which
+    // ReplaceFileW leaves to the file system). `untouched` tells whether the target is as it
+    // was after a failure.
+    std::optional<Failure> replaceTarget(DWORD attributes, bool &untouched)
     {
         untouched = true;
+        const DWORD kept = attributes
+            & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+               | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (kept && !SetFileAttributesW(wide(name), kept))
+            return lastWindowsFailure();
         if (ReplaceFileW(wide(target), wide(name), nullptr, 0, nullptr, nullptr)) {
             name.clear();
             return std::nullopt;
@@ -252,7 +258,7 @@ std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &
     if (!failure)
         failure = replacement.write(text);
     if (!failure)
-        failure = replacement.replaceTarget(untouched);
+        failure = replacement.replaceTarget(information.dwFileAttributes, untouched);
     if (!failure || !untouched || !folderRefused(*failure))
         return failure;
     // The folder takes no new file or no replacement, but the file itself may be written.

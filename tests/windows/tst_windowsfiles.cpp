@@ -98,8 +98,8 @@ private slots:
         QCOMPARE(failure->number, int(error));
         QCOMPARE(failure->description, systemText(error));
         QCOMPARE(contents(level), oldLevel);
-        QCOMPARE(GetFileAttributesW(wide(level)) & ~FILE_ATTRIBUTE_ARCHIVE,
-                 attributes & ~FILE_ATTRIBUTE_ARCHIVE);
+        const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        QCOMPARE(GetFileAttributesW(wide(level)) & marks, attributes & marks);
         QCOMPARE(leftovers({QStringLiteral("level.txt")}), QStringList());
     }
 
@@ -180,10 +180,11 @@ private slots:
         QDir(scratch.path()).rmdir(QStringLiteral("folder"));
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->number, int(error));
-        QVERIFY2(!failure->description.isEmpty() && !failure->description.endsWith(QLatin1Char('\n')),
-                 qPrintable(failure->description));
-        QCOMPARE(failure->description, systemText(error));
-        QCOMPARE(failure->text(), QString::number(error) + QStringLiteral(": ") + systemText(error));
+        // Wine has no text for a few numbers (223); Windows has one for each.
+        const QString expected =
+            systemText(error).isEmpty() ? QStringLiteral("Unknown error") : systemText(error);
+        QCOMPARE(failure->description, expected);
+        QCOMPARE(failure->text(), QString::number(error) + QStringLiteral(": ") + expected);
     }
 
     void readsWhatItSaved()

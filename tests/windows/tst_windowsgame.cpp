@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -26,13 +27,15 @@ class WindowsGameTest : public QObject
     std::unique_ptr<QTemporaryDir> scratch;
     QByteArray originalPath = qgetenv("PATH");
     QString originalCurrent = QDir::currentPath();
+    // The build's name for it, made full while the current folder is still the build's.
+    QString standin = QFileInfo(QStringLiteral(STANDIN)).absoluteFilePath();
 
     QString folder(const QString &name) const { return nativeName(scratch->filePath(name)); }
     QString report() const { return folder(QStringLiteral("report.txt")); }
 
     void placeGame(const QString &where)
     {
-        QVERIFY(QFile::copy(QStringLiteral(STANDIN), folder(where) + QStringLiteral("\\vorrin2.exe")));
+        QVERIFY(QFile::copy(standin, folder(where) + QStringLiteral("\\vorrin2.exe")));
     }
 
     // The stand-in's report: its command line, wShowWindow, and whether it was told to use it.
@@ -96,8 +99,8 @@ private slots:
 
         const auto failure = StartGame(given, folder(QStringLiteral("editor")));
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-        const QString expected = QStringLiteral("vorrin2.exe \"")
-            + folder(QString()) + fullPath + QStringLiteral("\"");
+        const QString expected = QStringLiteral("vorrin2.exe \"") + nativeName(scratch->path())
+            + QLatin1Char('\\') + fullPath + QStringLiteral("\"");
         QCOMPARE(awaitReport(),
                  (QStringList{expected, QString::number(SW_SHOWMINIMIZED), QStringLiteral("1")}));
     }
