@@ -17,6 +17,10 @@ if [ "${1:-}" = --windows ]; then
     ./scripts/windows.sh --tests
     export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineboot --init
+    # Debian's Wine keeps its own Tahoma from the programs it runs; the prefix's Fonts folder
+    # offers it, so the windows look as on Windows.
+    cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
     # Wine hands no QT_ variable of ours to its programs: the prefix's own environment carries
     # them. Qt Test writes to the debugger, not to stdout, where it sees no Windows console;
     # QT_FORCE_STDERR_LOGGING sends its report to stdout as on Linux.
