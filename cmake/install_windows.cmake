@@ -14,6 +14,7 @@ set(CPACK_PACKAGE_FILE_NAME vorrin-tarvo-${PROJECT_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 # Start menu: "Vorrin Tarvo" starts the editor; CPack adds the uninstaller's entry.
 set(CPACK_PACKAGE_EXECUTABLES vorrin-tarvo "Vorrin Tarvo")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME "Vorrin Tarvo")
 set(CPACK_NSIS_DISPLAY_NAME "Vorrin Tarvo")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
