@@ -10,15 +10,7 @@
 
 #include <QHash>
 
-#include <sys/stat.h>
-
 namespace vorrin {
-
-static bool isFolder(const QString &name)
-{
-    struct stat info;
-    return ::stat(fileNameOf(name).bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // "level1" for "levels/level1.txt": the name without its folder and its last extension.
 static QString pictureBaseName(const QString &level)
@@ -32,7 +24,7 @@ static QString pictureBaseName(const QString &level)
 // Built from the names as given, so they keep bytes that are not UTF-8.
 static QStringList targetsOf(const Options &options, QString &error)
 {
-    if (!isFolder(options.output)) {
+    if (!namesFolder(options.output)) {
         if (options.levels.size() == 1)
             return {options.output};
         error
