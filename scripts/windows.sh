@@ -94,7 +94,7 @@ build_qt() {
     source=$(fetch_qt_source)
     build=$qt_prefix.build
     started=$(date +%s)
-    echo "Building static Qt $qt_version for Windows into $qt_prefix (about an hour on 2 cores)" >&2
+    echo "Building static Qt $qt_version for Windows into $qt_prefix (about 15 minutes on an idle 2-core machine)" >&2
     mkdir -p "$qt_prefix"
     # Qt's own toolchain file chains to this one by its path: a copy in the cache stays put.
     cp "$toolchain" "$qt_prefix/mingw-w64.cmake"
