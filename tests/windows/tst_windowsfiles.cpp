@@ -134,6 +134,39 @@ private slots:
                  QStringList());
     }
 
+    // Saved through a symbolic link, the file it names takes the level and the link stays.
+    void symbolicLinkKept_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("to an existing level") << true;
+        QTest::newRow("to a missing file") << false;
+    }
+
+    void symbolicLinkKept()
+    {
+        QFETCH(bool, targetExists);
+        const QString target = path(QStringLiteral("level.txt"));
+        const QString link = path(QStringLiteral("link.txt"));
+        if (targetExists)
+            QVERIFY(writeBytes(target, oldLevel));
+        if (!CreateSymbolicLinkW(wide(link), wide(target), 0))
+            QSKIP("symbolic links need a privilege this account does not hold");
+        const DWORD made = GetFileAttributesW(wide(link));
+        if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT))
+            QSKIP("no symbolic link was made (Wine's CreateSymbolicLinkW reports success "
+                  "and makes none)");
+
+        const auto failure = WriteLevelFile(link, newLevel);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(contents(target), newLevel);
+        const DWORD attributes = GetFileAttributesW(wide(link));
+        QVERIFY2(attributes != INVALID_FILE_ATTRIBUTES
+                     && (attributes & FILE_ATTRIBUTE_REPARSE_POINT),
+                 "the link was replaced by a file");
+        QCOMPARE(leftovers({QStringLiteral("level.txt"), QStringLiteral("link.txt")}),
+                 QStringList());
+    }
+
     void replacingKeepsAttributes()
     {
         const QString level = path(QStringLiteral("level.txt"));
