@@ -14,6 +14,9 @@ bool isChoosableFile(const QFileInfo &file);
 // The existence test of a loading caller: an empty path, a path that cannot be looked up
 // and anything but a choosable file count as missing.
 bool choosableFileExists(const QString &path);
+// Whether Windows marks the file as a system file; never on Linux, where the file list's filter
+// keeps FIFOs, sockets and devices out instead.
+bool isMarkedSystem(const QFileInfo &file);
 // The choosable files of a folder, by name, ignoring case.
 QStringList choosableFiles(const QString &folder);
 // `folder` in native separators; a root folder already ends in the separator.
