@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing (Tiled, the peer editor; Xvfb; Qt 5's headers for Tiled's first-paint
-# hook), builds the benchmarks in Release, starts a private Xvfb and runs them: prints the table
-# of figures and writes bench/RESULTS.md. Extra arguments go to vorrin-bench (--pairs N,
-# --render-pairs N).
+# hook; valgrind, whose callgrind counts instructions), builds the benchmarks in Release, starts
+# a private Xvfb and runs them: prints the table of figures and writes bench/RESULTS.md. Extra
+# arguments go to vorrin-bench (--pairs N, --render-pairs N, --chooser-pairs N).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 source scripts/packages.sh
-ensure_packages tiled xvfb qtbase5-dev
+ensure_packages tiled xvfb qtbase5-dev valgrind
 
 export BUILD_DIR=${BUILD_DIR:-build-bench}
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_BUILD_TYPE=Release -DVORRIN_BENCHMARKS=ON -DBUILD_TESTING=OFF"
