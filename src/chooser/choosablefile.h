@@ -15,7 +15,8 @@ bool isChoosableFile(const QFileInfo &file);
 // and anything but a choosable file count as missing; a listed file whose name is not UTF-8
 // counts as there, under the name the list shows.
 bool choosableFileExists(const QString &path);
-// The choosable files of a folder, by name, ignoring case.
+// The choosable files of a folder, by name, ignoring case; a name that is not UTF-8 is listed
+// as Qt decodes it.
 QStringList choosableFiles(const QString &folder);
 // `folder` in native separators; a root folder already ends in the separator.
 QString joinFolderAndName(const QString &folder, const QString &name);
