@@ -1,7 +1,7 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
 // Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
-//                     [--display :N]
+//                     [--display :N] [--editor PATH]
 
 #include "callgrind.h"
 #include "choosing.h"
@@ -42,6 +42,7 @@ struct Settings {
     int renderPairs = 10;
     int chooserPairs = 5;
     QString display; // an X server for the second start-up pass; none: offscreen only
+    QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
 };
 
 Settings settingsOf(const QStringList &arguments)
@@ -49,7 +50,8 @@ Settings settingsOf(const QStringList &arguments)
     Settings settings;
     settings.command = QStringLiteral("./bench.sh");
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] != QLatin1String("--results") && arguments[i] != QLatin1String("--display"))
+        if (arguments[i] != QLatin1String("--results") && arguments[i] != QLatin1String("--display")
+            && arguments[i] != QLatin1String("--editor"))
             settings.command += QLatin1Char(' ') + arguments[i] + QLatin1Char(' ') + arguments[i + 1];
         if (arguments[i] == QLatin1String("--results"))
             settings.resultsPath = arguments[++i];
@@ -61,6 +63,8 @@ Settings settingsOf(const QStringList &arguments)
             settings.chooserPairs = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--display"))
             settings.display = arguments[++i];
+        else if (arguments[i] == QLatin1String("--editor"))
+            settings.editor = arguments[++i];
     }
     return settings;
 }
@@ -333,7 +337,7 @@ int main(int argc, char *argv[])
 
     const QStringList preloadQt6{QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT6)};
     std::vector<Program> programs{
-        {QStringLiteral("editor"), QStringLiteral(EDITOR), {}, preloadQt6, {}},
+        {QStringLiteral("editor"), settings.editor, {}, preloadQt6, {}},
         {QStringLiteral("text floor"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--button")},
          preloadQt6, {}},
         {QStringLiteral("bare window"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--bare")},
