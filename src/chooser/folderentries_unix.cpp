@@ -55,7 +55,8 @@ bool FolderReader::read(FolderEntries &entries, int most)
         // is listed under the name the decoding gives (U+FFFD for the bad bytes), so that the
         // level commands refuse it with the reason rather than let it vanish; such a folder
         // could not be opened by its shown name, so it is left out, as Qt leaves it out.
-        const bool decodable = QFile::encodeName(shown) == name;
+        const bool decodable = !shown.contains(QChar::ReplacementCharacter)
+            || QFile::encodeName(shown) == name; // a name may hold U+FFFD itself
         if (type == DT_DIR && decodable)
             entries.folders.append(shown);
         else if (type == DT_REG && !name.startsWith('.')) // a leading dot hides a file
