@@ -1,14 +1,17 @@
 // The chooser as vorrin-bench measures it, one mode each:
-//   --open FOLDER FILES FOLDERS   opens the chooser on FOLDER and prints the seconds to its
-//                                 first paint, the seconds until its lists hold FILES files and
-//                                 FOLDERS subfolders, and the longest the event loop stood still
-//                                 meanwhile (the constructor's own time counts as a stand-still)
-//   --count FOLDER FILES FOLDERS  the same for callgrind: it prints nothing and ends as soon as
-//                                 the lists are full, with no clean-up counted
-//   --entrylist FOLDER            the floor: QDir::entryList of FOLDER, every entry, sorted by
-//                                 name as the chooser sorts; prints its seconds
-// Each zeroes callgrind's counts where the measured part begins, so that under callgrind (with
-// the first-paint hook, for the first paint) the count is that part alone.
+//   --open FOLDER FILES FOLDERS         opens the chooser on FOLDER and prints the seconds to
+//                                       its first paint, the seconds until its lists hold FILES
+//                                       files and FOLDERS subfolders, and the longest the event
+//                                       loop stood still meanwhile (the constructor's own time
+//                                       counts as a stand-still)
+//   --count-paint FOLDER FILES FOLDERS  the same for callgrind, ending at the first paint
+//   --count-full FOLDER FILES FOLDERS   the same for callgrind, ending once the lists are full
+//   --entrylist FOLDER                  the floor: QDir::entryList of FOLDER, every entry,
+//                                       sorted by name as the chooser sorts; prints its seconds
+// The chooser opens in an application that has painted already, as it does over the editor:
+// a label in the dialog's font is drawn first, so the font database and that font are ready.
+// Each mode zeroes callgrind's counts where the measured part begins and a count ends with no
+// clean-up, so that under callgrind the count is the measured part alone.
 
 #include "chooser/filelist.h"
 #include "chooser/folderlist.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -57,10 +61,22 @@ private:
     qint64 last = 0;
 };
 
-int open(const char *folder, int files, int folders, bool counting)
+enum class Mode { Time, CountToPaint, CountToFull };
+
+void warmUp()
+{
+    QLabel label(QStringLiteral("Select a file"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    label.setFont(font);
+    label.grab();
+}
+
+int open(const char *folder, int files, int folders, Mode mode)
 {
     if (!QDir::setCurrent(QString::fromLocal8Bit(folder)))
         return 1;
+    warmUp();
     vorrin::QtMessageBoxes boxes;
     QElapsedTimer clock;
     CALLGRIND_ZERO_STATS;
@@ -72,15 +88,17 @@ int open(const char *folder, int files, int folders, bool counting)
     // ticks seldom, so that the ticks add little to it.
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (watch.firstPaint >= 0 && mode == Mode::CountToPaint)
+            ::_exit(0); // the first paint pass is done
         const QTreeWidgetItem *open = dialog.dirDirs->currentItem();
         if (watch.firstPaint < 0 || dialog.filFiles->count() != files || !open
             || open->childCount() != folders)
             return;
-        if (counting)
+        if (mode == Mode::CountToFull)
             ::_exit(0);
         QCoreApplication::exit(0);
     });
-    tick.start(counting ? 20 : 1);
+    tick.start(mode == Mode::Time ? 1 : 20);
     QTimer::singleShot(120000, [] { QCoreApplication::exit(3); });
     const int result = QApplication::exec();
     const qint64 filled = clock.nsecsElapsed();
@@ -110,13 +128,19 @@ int open(const char *folder, int files, int folders, bool counting)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool counting = argc == 5 && std::strcmp(argv[1], "--count") == 0;
-    if (counting || (argc == 5 && std::strcmp(argv[1], "--open") == 0))
-        return open(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), counting);
+    const auto openIn = [&](Mode mode) {
+        return open(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), mode);
+    };
+    if (argc == 5 && std::strcmp(argv[1], "--open") == 0)
+        return openIn(Mode::Time);
+    if (argc == 5 && std::strcmp(argv[1], "--count-paint") == 0)
+        return openIn(Mode::CountToPaint);
+    if (argc == 5 && std::strcmp(argv[1], "--count-full") == 0)
+        return openIn(Mode::CountToFull);
     if (argc == 3 && std::strcmp(argv[1], "--entrylist") == 0)
         entryList(argv[2]);
-    std::fputs("usage: vorrin-bench-chooser --open|--count FOLDER FILES FOLDERS | "
-               "--entrylist FOLDER\n",
+    std::fputs("usage: vorrin-bench-chooser --open|--count-paint|--count-full FOLDER FILES "
+               "FOLDERS | --entrylist FOLDER\n",
                stderr);
     return 2;
 }

@@ -67,11 +67,10 @@ ChooserSamples measureChooser(const QDir &work, const ChooserCase &folder, int p
         samples.floor.push_back(valueOf(floor.output, "seconds"));
     }
     if (samples.trouble.isEmpty()) {
-        const QStringList hook{QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT6)};
         samples.firstPaintInstructions = instructionsOf(
-            work, probe, QStringList{QStringLiteral("--open")} + counts, environment + hook);
-        samples.filledInstructions
-            = instructionsOf(work, probe, QStringList{QStringLiteral("--count")} + counts, environment);
+            work, probe, QStringList{QStringLiteral("--count-paint")} + counts, environment);
+        samples.filledInstructions = instructionsOf(
+            work, probe, QStringList{QStringLiteral("--count-full")} + counts, environment);
         samples.floorInstructions
             = instructionsOf(work, probe, {QStringLiteral("--entrylist"), path}, environment);
     }

@@ -13,6 +13,7 @@ struct ChooserCase {
     QString name;
     int files = 0;
     int folders = 0;
+    bool goal = false; // whether the goal of 1.5 times the floor is set on it
 };
 
 struct ChooserSamples {

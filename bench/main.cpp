@@ -214,8 +214,8 @@ void addChooser(std::vector<Figure> &figures, const QDir &work, const ChooserCas
                                         s.firstPaintInstructions, s.floorInstructions, floorName,
                                         QString(), 0, QString()));
     figures.push_back(instructionFigure(name + QStringLiteral(", to its full lists"),
-                                        s.filledInstructions, s.floorInstructions, floorName, goal,
-                                        1.5, where));
+                                        s.filledInstructions, s.floorInstructions, floorName,
+                                        folder.goal ? goal : QString(), 1.5, where));
     const QString floorTime = seconds(spreadOf(s.floor)) + QLatin1Char(' ') + floorName;
     figures.push_back({name + QStringLiteral(", to first paint, time"), seconds(spreadOf(s.firstPaint)),
                        floorTime, spreadOf(ratios(s.firstPaint, s.floor)), s.load.text(), QString(),
@@ -368,10 +368,12 @@ int main(int argc, char *argv[])
     addReadingPeak(figures, junk, settings.pairs);
     addCreditsTick(figures, settings.pairs);
     addRendering(figures, work, settings.renderPairs);
-    for (const ChooserCase &folder : {ChooserCase{QStringLiteral("1,000 files"), 1000, 0},
-                                      ChooserCase{QStringLiteral("10,000 files"), 10000, 0},
-                                      ChooserCase{QStringLiteral("100,000 files"), 100000, 0},
-                                      ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000}})
+    // The goal is set on the large folders: on a small one the dialog's own building and
+    // painting, the same for any folder, outweighs listing it.
+    for (const ChooserCase &folder : {ChooserCase{QStringLiteral("1,000 files"), 1000, 0, false},
+                                      ChooserCase{QStringLiteral("10,000 files"), 10000, 0, false},
+                                      ChooserCase{QStringLiteral("100,000 files"), 100000, 0, true},
+                                      ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000, true}})
         addChooser(figures, work, folder, settings.chooserPairs);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
