@@ -1,5 +1,5 @@
 # Installing both programs with their desktop entry, icons, AppStream metainfo, man pages,
-# copyright file and changelog, and packaging them for Debian with `cpack -G DEB`.
+# vorrin-level's bash completion, copyright file and changelog, and packaging them for Debian with `cpack -G DEB`.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
 vorrin_read_release_date()
@@ -29,7 +29,9 @@ set(VORRIN_MAINTAINER_EMAIL "vorrin-tarvo@localhost" CACHE STRING
 install(TARGETS vorrin-tarvo vorrin-level RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-tarvo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.vorrintarvo.VorrinTarvo.metainfo.xml
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-level.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorrin-level)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Debian's changelog format, one entry for this version, compressed as Debian wants it.
@@ -41,11 +43,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/ch
         DESTINATION ${docdir})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorrin-tarvo.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vorrin-tarvo)
-foreach(size 16 32 64 128 256)
+foreach(size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/src/model/art/vorrin-tarvo-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME vorrin-tarvo.png)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/src/model/art/vorrin-tarvo.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_PACKAGE_NAME vorrin-tarvo)
 set(CPACK_PACKAGE_VENDOR "Vorrin Tarvo")

@@ -3,7 +3,7 @@
 # Sets VORRIN_RELEASE_EPOCH (seconds since 1970, for SOURCE_DATE_EPOCH) and
 # VORRIN_RELEASE_RFC2822 (Tue, 15 Dec 2026 00:00:00 +0000, for the changelog).
 function(vorrin_read_release_date)
-    set(metainfo ${PROJECT_SOURCE_DIR}/packaging/io.github.vorrintarvo.VorrinTarvo.metainfo.xml)
+    set(metainfo ${PROJECT_SOURCE_DIR}/packaging/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${metainfo})
     file(READ ${metainfo} text)
     string(REPLACE "." "\\." version_pattern ${PROJECT_VERSION})

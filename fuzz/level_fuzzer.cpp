@@ -4,6 +4,7 @@
 // is not 330 bytes, or when reading LevelText back gives another grid.
 
 #include "files/leveltext.h"
+#include "scratchfile.h"
 #include "model/levelgrid.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace vorrin;
@@ -69,18 +69,8 @@ const QString &scratchFile()
 
 void writeScratch(const uint8_t *data, size_t size)
 {
-    const QByteArray name = scratchFile().toLocal8Bit();
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!writeScratchFile(scratchFile().toLocal8Bit().constData(), data, size))
         violation("cannot write the scratch file");
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0)
-            violation("cannot write the scratch file");
-        data += n;
-        size -= size_t(n);
-    }
-    ::close(fd);
 }
 
 void removeScratch()

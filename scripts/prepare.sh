@@ -23,7 +23,9 @@ editor_packages=(
 
 # The tests besides: they check the desktop entry, the AppStream file and the Debian package
 # (scdoc builds the man pages the package holds, lintian checks the package), import
-# zstd-compressed maps, and check vorrin-level's maps with Tiled's own tools.
+# zstd-compressed maps, check vorrin-level's maps with Tiled's own tools, and look at the
+# running editor through the desktop's accessibility stack (a private D-Bus session, an X
+# server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side).
 test_packages=(
     desktop-file-utils
     appstream
@@ -33,6 +35,10 @@ test_packages=(
     lintian
     libzstd-dev
     tiled
+    dbus-daemon
+    xvfb
+    at-spi2-core
+    python3-pyatspi
 )
 
 build_dir=${BUILD_DIR:-build}

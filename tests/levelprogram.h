@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vorrin {
@@ -35,6 +36,34 @@ inline LevelRun runLevelProgram(const QStringList &arguments)
     run.exitCode = program.exitCode();
     run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return run;
+}
+
+// Runs a script with /bin/sh in a new folder of its own, as a user types it: $0 is vorrin-level
+// and $1 the given fixture folder. Names that are not UTF-8, redirections and pipes need it.
+struct ShellRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+inline ShellRun runInShell(const QString &script, const QString &fixtures)
+{
+    QTemporaryDir folder;
+    QProcess shell;
+    shell.setWorkingDirectory(folder.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), script, QStringLiteral(VORRIN_LEVEL), fixtures});
+    ShellRun run;
+    if (!shell.waitForFinished(60000)) { // a safety net only
+        shell.kill();
+        shell.waitForFinished();
+        QTest::qFail("the script did not finish", __FILE__, __LINE__);
+        return run;
+    }
+    run.exitCode = shell.exitCode();
+    run.out = shell.readAllStandardOutput();
+    run.err = QString::fromLocal8Bit(shell.readAllStandardError());
     return run;
 }
 

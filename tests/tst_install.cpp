@@ -4,7 +4,9 @@
 
 #include "runprogram.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -12,9 +14,46 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 static const QString metainfo
-    = QStringLiteral("share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml");
+    = QStringLiteral("share/metainfo/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml");
+static const QString completion = QStringLiteral("share/bash-completion/completions/vorrin-level");
+static const QString scalableIcon
+    = QStringLiteral("share/icons/hicolor/scalable/apps/vorrin-tarvo.svg");
+
+// Paints an SVG made of pixel-sized rectangles into an image of its size, as any SVG renderer
+// would at 1:1, so that its pixels can be compared with a PNG's. Null for a broken file.
+static QImage paintedRectangles(const QByteArray &svg)
+{
+    QXmlStreamReader reader(svg);
+    QImage image;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const auto number = [&attributes](const char *name) {
+            return attributes.value(QLatin1String(name)).toInt();
+        };
+        if (reader.name() == QLatin1String("svg")) {
+            image = QImage(number("width"), number("height"), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        } else if (reader.name() == QLatin1String("rect") && !image.isNull()) {
+            const QRgb fill = QColor(attributes.value(QLatin1String("fill"))).rgba();
+            const QRect area(number("x"), number("y"), number("width"), number("height"));
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    image.setPixel(x, y, fill);
+        }
+    }
+    return reader.hasError() ? QImage() : image;
+}
+
+static QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class InstallTest : public QObject
 {
@@ -40,13 +79,15 @@ private slots:
         QTest::newRow("desktop entry")
             << QStringLiteral("share/applications/vorrin-tarvo.desktop") << false;
         QTest::newRow("metainfo") << metainfo << false;
-        for (int size : {16, 32, 64, 128, 256})
+        for (int size : {16, 32, 48, 64, 128, 256})
             QTest::addRow("icon %d", size)
                 << QStringLiteral("share/icons/hicolor/%1x%1/apps/vorrin-tarvo.png").arg(size)
                 << false;
+        QTest::newRow("scalable icon") << scalableIcon << false;
         for (const char *page : {"vorrin-tarvo", "vorrin-level"})
             QTest::addRow("man page %s", page)
                 << QStringLiteral("share/man/man1/%1.1.gz").arg(QLatin1String(page)) << false;
+        QTest::newRow("bash completion") << completion << false;
         QTest::newRow("copyright")
             << QStringLiteral("share/doc/vorrin-tarvo/copyright") << false;
         QTest::newRow("changelog")
@@ -132,14 +173,122 @@ private slots:
         QCOMPARE(pageOptions, helpOptions);
     }
 
+    // What bash offers after the words typed, in a folder with one file of each kind.
+    void bashCompletes_data()
+    {
+        QTest::addColumn<QString>("typed"); // a trailing space starts a new, empty word
+        QTest::addColumn<QStringList>("offered");
+        const auto words = [](const char *list) {
+            return QString::fromLatin1(list).split(QLatin1Char(' '));
+        };
+        QTest::newRow("commands") << "vorrin-level "
+                                  << words("--help --version -h check export import render");
+        QTest::newRow("a command begun") << "vorrin-level im" << words("import");
+        QTest::newRow("render's options")
+            << "vorrin-level render castle.txt --" << words("--help --output --scale");
+        QTest::newRow("check's options") << "vorrin-level check --" << words("--help");
+        QTest::newRow("export's options")
+            << "vorrin-level export castle.txt --" << words("--force --help --output");
+        QTest::newRow("import's options")
+            << "vorrin-level import castle.tmx --" << words("--format --help --output");
+        QTest::newRow("map formats") << "vorrin-level import - --format " << words("tmj tmx");
+        QTest::newRow("levels to check") << "vorrin-level check " << words("castle.txt maps");
+        QTest::newRow("maps to import")
+            << "vorrin-level import " << words("castle.tmj castle.tmx maps");
+        QTest::newRow("the map to export to")
+            << "vorrin-level export castle.txt -o " << words("castle.tmj castle.tmx maps");
+        QTest::newRow("the picture to render to")
+            << "vorrin-level render castle.txt -o " << words("castle.png maps");
+        QTest::newRow("standard input") << "vorrin-level check -" << words("- --help -h");
+        QTest::newRow("standard output") << "vorrin-level render castle.txt -o -" << words("-");
+        QTest::newRow("scales") << "vorrin-level render castle.txt --scale 1"
+                                << words("1 10 11 12 13 14 15 16");
+    }
+    void bashCompletes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("bash is not installed");
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("maps")));
+        for (const char *name : {"castle.txt", "castle.tmx", "castle.tmj", "castle.png"}) {
+            QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString script = QStringLiteral(
+            "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; "
+            "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+            "_vorrin_level; printf '%s\\n' \"${COMPREPLY[@]}\"");
+        QString output;
+        QVERIFY(runProgram(bash,
+                           {QStringLiteral("-c"), script, QStringLiteral("bash"),
+                            QDir(prefix.path()).filePath(completion), typed},
+                           &output, folder.path()));
+        QStringList said = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        said.sort();
+        QCOMPARE(said, offered);
+    }
+
+    // A file manager offers the editor for text files, which levels are, and hands it one.
     void desktopEntryOpensALevel()
     {
-        QFile entry(QDir(prefix.path())
-                        .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        const QByteArray text = entry.readAll();
-        QVERIFY(text.contains("\nExec=vorrin-tarvo %f\n"));
-        QVERIFY(text.contains("\nIcon=vorrin-tarvo\n"));
+        const QByteArray text = readAll(
+            QDir(prefix.path()).filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
+        for (const char *line :
+             {"\nExec=vorrin-tarvo %f\n", "\nIcon=vorrin-tarvo\n", "\nMimeType=text/plain;\n"})
+            QVERIFY2(text.contains(line), qPrintable(QString::fromUtf8(text)));
+    }
+
+    // The scalable icon draws the very pixels of the 32-pixel one.
+    void scalableIconIsTheSamePixels()
+    {
+        const QDir installed(prefix.path());
+        const QImage drawn = paintedRectangles(readAll(installed.filePath(scalableIcon)));
+        QVERIFY2(!drawn.isNull(), "the SVG icon does not read");
+        const QImage png
+            = QImage(installed.filePath(QStringLiteral("share/icons/hicolor/32x32/apps/vorrin-tarvo.png")))
+                  .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), png.size());
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                QVERIFY2(drawn.pixel(x, y) == png.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1,%2: SVG %3, PNG %4")
+                                        .arg(x).arg(y)
+                                        .arg(drawn.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                        .arg(png.pixel(x, y), 8, 16, QLatin1Char('0'))));
+    }
+
+    // What software centres show: who makes it, for whom, which version, what it installs.
+    void metainfoDescribesTheRelease()
+    {
+        QXmlStreamReader reader(readAll(QDir(prefix.path()).filePath(metainfo)));
+        QString id, developer, rating;
+        QStringList releases, binaries;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto name = reader.name();
+            if (name == QLatin1String("id"))
+                id = reader.readElementText();
+            else if (name == QLatin1String("developer_name"))
+                developer = reader.readElementText();
+            else if (name == QLatin1String("content_rating"))
+                rating = reader.attributes().value(QLatin1String("type")).toString();
+            else if (name == QLatin1String("release"))
+                releases.append(reader.attributes().value(QLatin1String("version")).toString());
+            else if (name == QLatin1String("binary"))
+                binaries.append(reader.readElementText());
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(QFileInfo(metainfo).fileName(), id + QStringLiteral(".metainfo.xml"));
+        QVERIFY(!developer.isEmpty());
+        QCOMPARE(rating, QStringLiteral("oars-1.1"));
+        QVERIFY2(!releases.isEmpty() && releases.first() == QStringLiteral(VORRIN_VERSION),
+                 qPrintable(releases.join(QLatin1Char(' '))));
+        binaries.sort();
+        QCOMPARE(binaries, (QStringList{QStringLiteral("vorrin-level"), QStringLiteral("vorrin-tarvo")}));
     }
 
     void desktopEntryValidates()
@@ -161,10 +310,15 @@ private slots:
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
         if (validator.isEmpty())
             QSKIP("appstreamcli is not installed (Debian package appstream)");
-        // --no-net: the test must pass offline.
+        // --no-net: the test must pass offline. --pedantic: not even a hint.
+        QString output;
         QVERIFY(runProgram(validator,
                     {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                     QDir(prefix.path()).filePath(metainfo)}));
+                     QStringLiteral("--pedantic"), QDir(prefix.path()).filePath(metainfo)},
+                    &output));
+        QVERIFY2(!output.contains(QRegularExpression(QStringLiteral("^[EWIP]: "),
+                                                     QRegularExpression::MultilineOption)),
+                 qPrintable(output));
     }
 };
 

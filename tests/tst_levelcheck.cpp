@@ -163,6 +163,59 @@ private slots:
         QTest::newRow("render to standard output that is its level")
             << level + "(\"$0\" render lvl.txt -o /dev/stdout >> lvl.txt)" + kept << 2
             << QStringList{QStringLiteral("kept")} << refused;
+        QTest::newRow("render to '-' that is its level")
+            << level + "(\"$0\" render lvl.txt -o - >> lvl.txt)" + kept << 2
+            << QStringList{QStringLiteral("kept")}
+            << QStringList{QStringLiteral(
+                   "standard output: not written, it is the level file 'lvl.txt' itself")};
+
+        // "-" is standard input where a level is read and standard output where the picture
+        // goes; pipes named as files read the same. All end once the writer has closed.
+        const QStringList wholeFromStdin{QStringLiteral("standard input: whole level")};
+        QTest::newRow("check - from a file")
+            << "\"$0\" check - < \"$1/complete.txt\"" << 0 << wholeFromStdin << QStringList();
+        QTest::newRow("check - from a pipe")
+            << "cat \"$1/complete.txt\" | \"$0\" check -" << 0 << wholeFromStdin << QStringList();
+        QTest::newRow("check - from a slow pipe")
+            << "(sleep 0.3; cat \"$1/complete.txt\") | \"$0\" check -" << 0 << wholeFromStdin
+            << QStringList();
+        QTest::newRow("/dev/stdin of a pipe")
+            << "cat \"$1/complete.txt\" | \"$0\" check /dev/stdin" << 0
+            << QStringList{QStringLiteral("/dev/stdin: whole level")} << QStringList();
+        QTest::newRow("/dev/fd/N of a pipe, as <(command) gives")
+            << "cat \"$1/complete.txt\" | \"$0\" check /dev/fd/3 3<&0" << 0
+            << QStringList{QStringLiteral("/dev/fd/3: whole level")} << QStringList();
+        QTest::newRow("a pipe closed before it is read ends at once")
+            << "true | (sleep 0.3; \"$0\" check /dev/stdin)" << 1
+            << QStringList{QStringLiteral("/dev/stdin: not a whole level: the file is empty")}
+            << QStringList();
+        QTest::newRow("a named FIFO waits for its writer")
+            << "mkfifo fifo && (sleep 0.3; cat \"$1/complete.txt\" > fifo) & "
+               "\"$0\" check fifo; s=$?; wait; exit $s"
+            << 0 << QStringList{QStringLiteral("fifo: whole level")} << QStringList();
+        QTest::newRow("1 MiB from a pipe is read")
+            << "head -c 1048576 /dev/zero | tr '\\0' W | \"$0\" check -" << 1
+            << QStringList{QStringLiteral("line 1 passed over: 1048576 characters")}
+            << QStringList();
+        QTest::newRow("a pipe past 1 MiB is refused")
+            << "head -c 1048577 /dev/zero | tr '\\0' W | \"$0\" check -" << 2 << QStringList()
+            << QStringList{QStringLiteral("standard input: 27: File too large"),
+                           QStringLiteral("no level file over 1 MiB")};
+        QTest::newRow("a device on standard input is refused")
+            << "\"$0\" check - < /dev/null" << 2 << QStringList()
+            << QStringList{QStringLiteral("standard input: 22: Invalid argument"),
+                           QStringLiteral("from files and pipes, not devices")};
+        QTest::newRow("a device by name is refused")
+            << "\"$0\" render /dev/zero -o zero.png; s=$?; test -e zero.png || exit $s" << 2
+            << QStringList() << QStringList{QStringLiteral("/dev/zero: 22: Invalid argument")};
+        QTest::newRow("render - -o - draws what render draws to a file")
+            << "\"$0\" render \"$1/complete.txt\" -o file.png && "
+               "cat \"$1/complete.txt\" | \"$0\" render - -o - > piped.png && "
+               "cmp file.png piped.png && echo same"
+            << 0 << QStringList{QStringLiteral("same")} << QStringList();
+        QTest::newRow("render -o - refuses a terminal")
+            << "script -qec \"\\\"$0\\\" render \\\"$1/complete.txt\\\" -o -\" /dev/null" << 2
+            << QStringList{QStringLiteral("-o -: standard output is a terminal")} << QStringList();
     }
     void inAShell()
     {
@@ -170,15 +223,10 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, out);
         QFETCH(QStringList, err);
-        QTemporaryDir folder;
-        QProcess shell;
-        shell.setWorkingDirectory(folder.path());
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), script, QStringLiteral(VORRIN_LEVEL), levels});
-        QVERIFY(shell.waitForFinished(60000));
-        const QString said = QString::fromLocal8Bit(shell.readAllStandardOutput());
-        const QString complained = QString::fromLocal8Bit(shell.readAllStandardError());
-        QCOMPARE(shell.exitCode(), exitCode);
+        const ShellRun run = runInShell(script, levels);
+        const QString said = QString::fromLocal8Bit(run.out);
+        const QString &complained = run.err;
+        QCOMPARE(run.exitCode, exitCode);
         for (const QString &words : out)
             QVERIFY2(said.contains(words), qPrintable(said));
         for (const QString &words : err)
@@ -224,6 +272,17 @@ private slots:
             << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"), QStringLiteral("-o"),
                            QStringLiteral("a.png"), QStringLiteral("--scale=1.5")}
             << 2 << QStringLiteral("--scale '1.5'");
+        QTest::newRow("standard input twice")
+            << QStringList{QStringLiteral("check"), QStringLiteral("-"), QStringLiteral("-")}
+            << 2 << QStringLiteral("'-' is given twice: standard input can be read only once");
+        QTest::newRow("several levels to standard output")
+            << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"),
+                           QStringLiteral("b.txt"), QStringLiteral("-o"), QStringLiteral("-")}
+            << 2 << QStringLiteral("-o -: standard output takes the picture of one level only");
+        QTest::newRow("standard input into a folder")
+            << QStringList{QStringLiteral("render"), QStringLiteral("-"), QStringLiteral("-o"),
+                           QStringLiteral(".")}
+            << 2 << QStringLiteral("standard input has no name to name its picture after");
         QTest::newRow("several levels, one file")
             << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"),
                            QStringLiteral("b.txt"), QStringLiteral("-o"), QStringLiteral("out.png")}

@@ -1,6 +1,7 @@
 // vorrin-level export and import: levels to Tiled maps and back byte for byte, maps in every
 // layer form Tiled writes, the maps that cannot become a level, and Tiled's own tools.
 
+#include "filebytes.h"
 #include "levelprogram.h"
 #include "levelrows.h"
 #include "model/nibart.h"
@@ -18,18 +19,6 @@
 using namespace vorrin;
 
 static const QString maps = QStringLiteral(FIXTURES "/map/");
-
-static QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-static bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 static QByteArray everyCodeLevel()
 {
@@ -131,6 +120,10 @@ private slots:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("alone")));
         QVERIFY(QFile::copy(maps + QStringLiteral("external-tsx.tmx"),
                             folder.filePath(QStringLiteral("alone/external-tsx.tmx"))));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("own")));
+        for (const char *name : {"external-tsx.tmx", "reordered.tsx"})
+            QVERIFY(QFile::copy(maps + QLatin1String(name),
+                                folder.filePath(QStringLiteral("own/") + QLatin1String(name))));
         QFile sparse(folder.filePath(QStringLiteral("terabyte.tmx")));
         QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 40));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo.tmx"))), 0600), 0);
@@ -213,7 +206,7 @@ private slots:
                                                "width=\"21\" height=\"15\" tilewidth")
                                     << "the map is 21 by 15 tiles; a level is 20 by 15";
         QTest::newRow("14 rows, tmj")
-            << "map.tmj" << changed(tmj, "\"height\": 15", "\"height\": 14")
+            << "map.tmj" << changed(tmj, "\"height\":15", "\"height\":14")
             << "the map is 20 by 14 tiles";
         QTest::newRow("16-pixel tiles")
             << "map.tmx"
@@ -223,7 +216,7 @@ private slots:
         QTest::newRow("infinite") << "map.tmx" << changed(tmx, "infinite=\"0\"", "infinite=\"1\"")
                                   << "an infinite map";
         QTest::newRow("infinite, tmj")
-            << "map.tmj" << changed(tmj, "\"infinite\": false", "\"infinite\": true")
+            << "map.tmj" << changed(tmj, "\"infinite\":false", "\"infinite\":true")
             << "an infinite map";
         QTest::newRow("two layers, none named level")
             << "map.tmx"
@@ -241,7 +234,7 @@ private slots:
             << "map.tmx" << changed(tmx, "value=\"w\"", "value=\"ww\"")
             << "tile 15: its code \"ww\" is 2 characters long";
         QTest::newRow("empty code, tmj")
-            << "map.tmj" << changed(tmj, "\"value\": \"w\"", "\"value\": \"\"")
+            << "map.tmj" << changed(tmj, "\"value\":\"w\"", "\"value\":\"\"")
             << "tile 15: its code \"\" is 0 characters long";
         QTest::newRow("code past a byte")
             << "map.tmx" << changed(tmx, "value=\"w\"", "value=\"\xE2\x82\xAC\"")
@@ -254,7 +247,7 @@ private slots:
             << changed(tmx, "name=\"code\" value=\"w\"", "name=\"code\" type=\"int\" value=\"7\"")
             << "tile 15: its code property is not a string";
         QTest::newRow("code a number, tmj")
-            << "map.tmj" << changed(tmj, "\"value\": \"w\"", "\"value\": 7")
+            << "map.tmj" << changed(tmj, "\"value\":\"w\"", "\"value\":7")
             << "tile 15: its code property is not a string";
         QTest::newRow("tile without a code")
             << "map.tmx" << changed(tmx, "\n13,13,13,", "\n99,13,13,")
@@ -318,6 +311,86 @@ private slots:
         QVERIFY(!QFile::exists(map.chopped(4) + QStringLiteral("-nibs.png")));
     }
 
+    // Export writes the picture beside the map only where nothing else stands, and nothing at
+    // all when the map cannot be written.
+    void exportLeavesOtherFilesAlone()
+    {
+        const QString level = fresh(QStringLiteral(".txt"));
+        QVERIFY(writeFile(level, levelFileText(walledRows())));
+        const QString map = fresh(QStringLiteral(".tmx"));
+        const QString picture = map.chopped(4) + QStringLiteral("-nibs.png");
+        QVERIFY(writeFile(picture, "holiday photo"));
+        const QStringList command{QStringLiteral("export"), level, QStringLiteral("-o"), map};
+        LevelRun run = runLevelProgram(command);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(picture + QStringLiteral(": refused: the file exists and is not "
+                                                           "the tileset picture this map needs")),
+                 qPrintable(run.err));
+        QCOMPARE(contentsOf(picture), QByteArray("holiday photo"));
+        QVERIFY(!QFile::exists(map));
+
+        run = runLevelProgram(command + QStringList{QStringLiteral("--force")});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray written = contentsOf(picture);
+        QVERIFY(written.startsWith("\x89PNG"));
+        QVERIFY(QFile::exists(map));
+        // Exported again without --force: the same picture, left as it is.
+        QVERIFY(QFile::remove(map));
+        run = runLevelProgram(command);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(contentsOf(picture), written);
+
+        // A map that cannot be written: no picture either.
+        const QString folderMap = fresh(QStringLiteral(".tmx"));
+        QVERIFY(QDir().mkdir(folderMap));
+        run = runLevelProgram({QStringLiteral("export"), level, QStringLiteral("-o"), folderMap});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(folderMap + QStringLiteral(": 21: Is a directory")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(folderMap.chopped(4) + QStringLiteral("-nibs.png")));
+    }
+
+    // "-" as a shell user gives it: $0 is vorrin-level, $1 the map fixtures, and the test's
+    // own folder is the current one unless the script moves.
+    void importsThroughPipes_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on stderr; stdout holds the level for status 0
+        QTest::newRow("a map on standard input, the level to a file")
+            << "\"$0\" import - -o level.txt < \"$1/csv.tmx\" && cat level.txt" << 0
+            << QString();
+        QTest::newRow("a TMJ map through a pipe to standard output")
+            << "cat \"$1/array.tmj\" | \"$0\" import - --format tmj -o -" << 0 << QString();
+        QTest::newRow("tilesets named from the current folder")
+            << "cd \"$1\" && \"$0\" import - -o - < external-tsx.tmx" << 0 << QString();
+        QTest::newRow("/dev/stdin of a pipe")
+            << "cat \"$1/base64-zlib.tmx\" | \"$0\" import /dev/stdin -o -" << 0 << QString();
+        QTest::newRow("--format tmx refuses a TMJ map, writing nothing")
+            << "\"$0\" import - --format tmx -o level.txt < \"$1/array.tmj\"; s=$?; "
+               "test -e level.txt && echo written; exit $s"
+            << 1
+            << "standard input: refused: not a TMX map (--format tmx): it is not XML";
+        QTest::newRow("--format tmj refuses a named TMX map")
+            << "\"$0\" import \"$1/csv.tmx\" --format tmj -o -" << 1
+            << "csv.tmx: refused: not a TMJ map (--format tmj): it is XML";
+        QTest::newRow("a device on standard input")
+            << "\"$0\" import - -o - < /dev/null" << 2 << "standard input: 22: Invalid argument";
+    }
+    void importsThroughPipes()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const ShellRun run = runInShell(script, maps);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        if (said.isEmpty())
+            QCOMPARE(run.err, QString());
+        QCOMPARE(run.out,
+                 exitCode == 0 ? contentsOf(maps + QStringLiteral("expected.txt")) : QByteArray());
+    }
+
     void troubleAndUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -353,6 +426,29 @@ private slots:
             << QStringList{QStringLiteral("import"), maps + QStringLiteral("csv.tmx"),
                             QStringLiteral("-o"), maps + QStringLiteral("csv.tmx")}
             << QStringLiteral("is the map itself");
+        QTest::newRow("the map's tileset as the level")
+            << QStringList{QStringLiteral("import"),
+                           folder.filePath(QStringLiteral("own/external-tsx.tmx")),
+                           QStringLiteral("-o"), folder.filePath(QStringLiteral("own/reordered.tsx"))}
+            << QStringLiteral("is the map's tileset");
+        QTest::newRow("--format given twice")
+            << QStringList{QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--format"),
+                           QStringLiteral("tmx"), QStringLiteral("--format=tmj"),
+                           QStringLiteral("-o"), QStringLiteral("-")}
+            << QStringLiteral("--format 'tmj': the format is given twice");
+        QTest::newRow("--format of another kind")
+            << QStringList{QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--format"),
+                           QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-")}
+            << QStringLiteral("--format 'json': give tmx or tmj");
+        QTest::newRow("--format for export")
+            << QStringList{QStringLiteral("export"), maps + QStringLiteral("expected.txt"),
+                           QStringLiteral("--format"), QStringLiteral("tmx"), QStringLiteral("-o"),
+                           QStringLiteral("x.tmx")}
+            << QStringLiteral("unknown option '--format' for export");
+        QTest::newRow("--force for import")
+            << QStringList{QStringLiteral("import"), maps + QStringLiteral("csv.tmx"),
+                           QStringLiteral("-o"), QStringLiteral("x.txt"), QStringLiteral("--force")}
+            << QStringLiteral("unknown option '--force' for import");
     }
     void troubleAndUsage()
     {

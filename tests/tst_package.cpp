@@ -76,9 +76,12 @@ private slots:
         for (const char *path :
              {"./usr/bin/vorrin-tarvo", "./usr/bin/vorrin-level",
               "./usr/share/applications/vorrin-tarvo.desktop",
-              "./usr/share/metainfo/io.github.vorrintarvo.VorrinTarvo.metainfo.xml",
+              "./usr/share/metainfo/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml",
               "./usr/share/icons/hicolor/16x16/apps/vorrin-tarvo.png",
+              "./usr/share/icons/hicolor/48x48/apps/vorrin-tarvo.png",
               "./usr/share/icons/hicolor/256x256/apps/vorrin-tarvo.png",
+              "./usr/share/icons/hicolor/scalable/apps/vorrin-tarvo.svg",
+              "./usr/share/bash-completion/completions/vorrin-level",
               "./usr/share/man/man1/vorrin-tarvo.1.gz", "./usr/share/man/man1/vorrin-level.1.gz",
               "./usr/share/doc/vorrin-tarvo/copyright", "./usr/share/doc/vorrin-tarvo/changelog.gz"})
             QTest::newRow(path) << QString::fromLatin1(path);

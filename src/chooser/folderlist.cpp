@@ -41,6 +41,8 @@ static QString shownName(const QString &folder)
 FolderList::FolderList(QWidget *parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
+    // The hidden header still names the column to a screen reader, which would say "1".
+    setHeaderLabel(QStringLiteral("Folders"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);

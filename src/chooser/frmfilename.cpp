@@ -100,6 +100,14 @@ void frmFilename::buildLayout()
     cmdOk = place(new QPushButton(QStringLiteral("OK"), this), "cmdOk", layout::cmdOk);
     cmdOk->setDefault(true);
     txtFilename = place(new QLineEdit(this), "txtFilename", layout::txtFilename);
+    // What a screen reader calls the lists and the box; the label has no mnemonic, so being
+    // the box's buddy changes no key. Qt on Linux names a drop-down by the item it shows, so
+    // the drive list says what it is in its description as well.
+    drvDrives->setAccessibleName(QStringLiteral("Drives"));
+    drvDrives->setAccessibleDescription(drvDrives->accessibleName());
+    dirDirs->setAccessibleName(QStringLiteral("Folders"));
+    filFiles->setAccessibleName(QStringLiteral("Files"));
+    Label1->setBuddy(txtFilename);
 
     setTabOrder(drvDrives, filFiles);
     setTabOrder(filFiles, dirDirs);

@@ -1,5 +1,6 @@
 #include "editor/cellgrid.h"
 
+#include "editor/cellgridaccessible.h"
 #include "model/levelgrid.h"
 #include "model/levelpainter.h"
 #include "model/nibart.h"
@@ -12,7 +13,10 @@ namespace vorrin {
 
 CellGrid::CellGrid(LevelGrid &grid, QWidget *parent) : QWidget(parent), grid(grid)
 {
-    grid.setCellChangedListener([this](int cell) { update(cellRect(cell)); });
+    grid.setCellChangedListener([this](int cell) {
+        update(cellRect(cell));
+        CellGridAccessible::cellChanged(this, cell);
+    });
 }
 
 int CellGrid::cellAt(QPoint point)

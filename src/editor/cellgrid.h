@@ -2,6 +2,7 @@
 // The 300 grid cells on screen: one widget that paints every visible cell's picture from
 // the level grid, unscaled from the cell's top left, and turns a press into a cell index.
 // Hidden cells and the strip below a switching wall leave the backdrop behind showing.
+// Assistive technology sees it as a table of named cells (cellgridaccessible.h).
 
 #include <QWidget>
 
@@ -17,6 +18,8 @@ public:
 
     // The cell under a point, or -1 outside the grid.
     static int cellAt(QPoint point);
+
+    const LevelGrid &level() const { return grid; }
 
 signals:
     // A mouse button went down on a visible cell.

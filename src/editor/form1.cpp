@@ -1,6 +1,7 @@
 #include "editor/form1.h"
 
 #include "chooser/module1.h"
+#include "editor/accessibility.h"
 #include "editor/cellgrid.h"
 #include "editor/desktop.h"
 #include "editor/layout.h"
@@ -44,6 +45,7 @@ Form1::Form1(Desktop &desktop, QString commandLine, QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       desktop(desktop), commandLine(std::move(commandLine))
 {
+    installEditorAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(editorTitle);
     setWindowIcon(editorIcon());
@@ -83,6 +85,7 @@ void Form1::buildLayout()
     Image1 = new CellGrid(grid, this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(layout::Image1);
+    Image1->setAccessibleName(QStringLiteral("Level grid"));
 
     Shape1 = new Shape(this, orange, true);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -98,6 +101,7 @@ void Form1::buildLayout()
     Image17->setObjectName(QStringLiteral("Image17"));
     Image17->setGeometry(layout::Image17);
     Image17->setPicture(logoPicture());
+    Image17->setAccessibleName(QStringLiteral("Vorrin Tarvo logo"));
 
     for (int nib = 0; nib < int(palette.size()); ++nib) {
         const Nib &entry = nibTable[nib];
@@ -108,6 +112,7 @@ void Form1::buildLayout()
                                        .topLeft(),
                                    nibPicture(nib).size()));
         picture->setToolTip(QLatin1String(entry.name));
+        picture->setAccessibleName(QLatin1String(entry.name));
         palette[nib] = picture;
     }
 

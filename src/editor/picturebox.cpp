@@ -1,5 +1,6 @@
 #include "editor/picturebox.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,6 +12,16 @@ void PictureBox::setPicture(const QImage &picture)
 {
     image = picture;
     update();
+}
+
+bool PictureBox::pressable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
+}
+
+void PictureBox::press()
+{
+    emit clicked();
 }
 
 void PictureBox::paintEvent(QPaintEvent *)

@@ -18,6 +18,11 @@ public:
     void setPicture(const QImage &picture);
     const QImage &picture() const { return image; }
 
+    // A picture that something listens to for clicks is a button to assistive technology.
+    bool pressable() const;
+    // What a click does, for assistive technology's press action.
+    void press();
+
 signals:
     // A press and a release of the left button on the picture.
     void clicked();

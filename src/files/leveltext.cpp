@@ -38,8 +38,16 @@ void LevelReader::lineEnded(const LevelLines::Line &line)
 
 std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid)
 {
+    PlainFile file;
+    if (auto failure = file.openForReading(path))
+        return failure;
+    return ReadLevel(file, grid);
+}
+
+std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid)
+{
     QByteArray bytes;
-    if (auto failure = readPlainFile(path, [&bytes](const char *chunk, qsizetype size) {
+    if (auto failure = readOpenFile(file, [&bytes](const char *chunk, qsizetype size) {
             bytes.append(chunk, size);
             return true;
         }))

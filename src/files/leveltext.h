@@ -13,6 +13,8 @@
 
 namespace vorrin {
 
+class PlainFile;
+
 // A line of the level file: a row's codes, then CR LF.
 inline constexpr int levelLineLength = gridColumns + 2;
 inline constexpr int levelTextSize = gridRows * levelLineLength;
@@ -26,6 +28,8 @@ QByteArray LevelText(const LevelGrid &grid);
 // the grid as it was.
 std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid);
 std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid);
+// The same from a file already open, such as a tool's standard input.
+std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid);
 
 // Feeds bytes to the grid as ReadLevel does; used by ReadLevel and by tools that read levels
 // from elsewhere. Call add() with each chunk, in order, then finish().

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +16,11 @@ Failure notAPlainFile(bool isFolder)
     return Failure::fromErrno(isFolder ? EISDIR : EINVAL);
 }
 
-static std::optional<Failure> checkPlain(const struct stat &info)
+// A pipe has no size to look at: its length is counted as it is read.
+static std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes)
 {
+    if (S_ISFIFO(info.st_mode) && pipes == PlainFile::Pipes::Taken)
+        return std::nullopt;
     if (!S_ISREG(info.st_mode))
         return notAPlainFile(S_ISDIR(info.st_mode));
     if (info.st_size > plainFileLimit)
@@ -30,7 +34,7 @@ PlainFile::~PlainFile()
         ::close(descriptor);
 }
 
-std::optional<Failure> PlainFile::openForReading(const NativePath &path)
+std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
     // Found as saving finds it: a link another user planted in a shared folder is refused.
     auto found = findPath(path.bytes);
@@ -40,8 +44,9 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path)
     if (!end.file.valid())
         return Failure::fromErrno(ENOENT);
     // Looking before opening keeps us from opening a device at all, and O_NONBLOCK keeps a
-    // FIFO swapped in between from blocking the open.
-    if (auto failure = checkPlain(end.info))
+    // FIFO from blocking the open, whether it was asked for or swapped in between; a FIFO
+    // that is taken waits for its writer in read().
+    if (auto failure = checkPlain(end.info, pipes))
         return failure;
     do {
         descriptor = ::openat(end.folder.get(), end.name.constData(),
@@ -49,22 +54,60 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path)
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return Failure::fromErrno(errno);
+    return opened(pipes);
+}
+
+std::optional<Failure> PlainFile::opened(Pipes pipes)
+{
     struct stat info;
     if (::fstat(descriptor, &info) != 0)
         return Failure::fromErrno(errno);
-    return checkPlain(info);
+    awaitWriter = S_ISFIFO(info.st_mode);
+    return checkPlain(info, pipes);
+}
+
+std::optional<Failure> PlainFile::openDescriptor(int held)
+{
+    // A descriptor of our own to close; the file's flags are shared and left as they are.
+    descriptor = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return Failure::fromErrno(errno);
+    return opened(Pipes::Taken);
+}
+
+// Waits until the pipe has bytes, or its writer has closed it. A FIFO opened before any writer
+// reads as ended until one comes, but the system reports no hang-up for it until a writer has
+// been and gone: waiting here first is waiting for the writer, as cat does. A pipe whose writer
+// is gone never waits.
+static std::optional<Failure> waitForBytes(int descriptor)
+{
+    pollfd waiting{descriptor, POLLIN, 0};
+    if (::poll(&waiting, 1, -1) < 0 && errno != EINTR)
+        return Failure::fromErrno(errno);
+    return std::nullopt;
 }
 
 std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
 {
-    ssize_t n;
-    do {
-        n = ::read(descriptor, buffer, size_t(size));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return Failure::fromErrno(errno);
-    got = n;
-    return std::nullopt;
+    if (awaitWriter) {
+        awaitWriter = false;
+        if (auto failure = waitForBytes(descriptor))
+            return failure;
+    }
+    for (;;) {
+        const ssize_t n = ::read(descriptor, buffer, size_t(size));
+        if (n >= 0) {
+            got = n;
+            return std::nullopt;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return Failure::fromErrno(errno);
+        // A pipe without bytes yet whose writer is still there.
+        if (auto failure = waitForBytes(descriptor))
+            return failure;
+    }
 }
 
 } // namespace vorrin

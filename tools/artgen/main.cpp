@@ -3,6 +3,7 @@
 
 #include "decoded.h"
 #include "pictures.h"
+#include "svg.h"
 #include "vga.h"
 
 #include <QByteArray>
@@ -173,9 +174,12 @@ bool drawEverything(const QString &folder)
     write("editor.ico", icoFile({editor32, editor16}));
     write("chooser.ico", icoFile({chooser32, chooser16}));
 
-    // Desktop entry sizes: the small ones as drawn, the large ones blown up.
+    // Desktop entry sizes: the small ones as drawn, the large ones blown up, and the 32
+    // pixels once more as a scalable picture.
     savePng("vorrin-tarvo-16.png", editor16);
     savePng("vorrin-tarvo-32.png", editor32);
+    savePng("vorrin-tarvo-48.png", editorIcon(48));
+    write("vorrin-tarvo.svg", svgPicture(editor32));
     for (int factor : {2, 4, 8})
         savePng(QStringLiteral("vorrin-tarvo-%1.png").arg(32 * factor), enlarge(editor32, factor));
 

@@ -95,6 +95,11 @@ NativePath fileNameOf(const QString &argument)
     return NativePath(bytes);
 }
 
+QString nameOf(const NativePath &path)
+{
+    return decoded(path.bytes);
+}
+
 QString shown(const QString &text)
 {
     QString line;

@@ -21,6 +21,8 @@ QStringList argumentsOf(int argc, char *argv[]);
 
 // The bytes an argument was given as.
 NativePath fileNameOf(const QString &argument);
+// A name as an argument would carry it: fileNameOf's inverse.
+QString nameOf(const NativePath &path);
 
 // The file a name stands for, through links and other names of it alike; nullopt when the
 // name stands for none.

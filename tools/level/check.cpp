@@ -1,11 +1,11 @@
 #include "check.h"
 
 #include "arguments.h"
-#include "files/plainfile.h"
 #include "levelscan.h"
 #include "model/nibtable.h"
 #include "options.h"
 #include "output.h"
+#include "standardstreams.h"
 
 #include <QStringList>
 
@@ -189,9 +189,9 @@ static Report reportOf(const QString &path, const LevelScan &scan)
 }
 
 // Streams the file through the scan, within the editor's own size limit.
-static std::optional<Failure> scanFile(const QString &path, LevelScan &scan)
+static std::optional<Failure> scanFile(const QString &level, LevelScan &scan)
 {
-    if (auto failure = readPlainFile(fileNameOf(path), [&scan](const char *bytes, qsizetype size) {
+    if (auto failure = readLevelSource(level, [&scan](const char *bytes, qsizetype size) {
             scan.add(bytes, size);
             return true;
         }))
@@ -204,17 +204,14 @@ int runCheck(const Options &options)
 {
     bool unreadable = false;
     bool notWhole = false;
-    for (const QString &path : options.levels) {
+    for (const QString &level : options.levels) {
         LevelScan scan;
-        if (const auto failure = scanFile(path, scan)) {
-            QString message = path + QStringLiteral(": ") + failure->text();
-            if (failure->number == EFBIG)
-                message += QStringLiteral(" (the editor reads no level file over 1 MiB)");
-            printError(message);
+        if (const auto failure = scanFile(level, scan)) {
+            printError(sourceFailure(level, *failure));
             unreadable = true;
             continue;
         }
-        const Report report = reportOf(path, scan);
+        const Report report = reportOf(sourceName(level), scan);
         for (const QString &row : report.rows)
             printResult(row);
         notWhole = notWhole || !report.whole;

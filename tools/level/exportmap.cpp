@@ -1,14 +1,15 @@
 #include "exportmap.h"
 
 #include "arguments.h"
-#include "exportedmap.h"
-#include "files/levelfile.h"
 #include "files/leveltext.h"
 #include "levelimage.h"
-#include "mapfile.h"
 #include "options.h"
 #include "output.h"
-#include "tiledmap.h"
+#include "standardstreams.h"
+#include "tiled/exportedmap.h"
+#include "tiled/mapexport.h"
+#include "tiled/mapfile.h"
+#include "tiled/tiledmap.h"
 
 namespace vorrin {
 
@@ -41,7 +42,7 @@ int runExport(const Options &options)
     const QString imagePath = options.output.left(options.output.lastIndexOf(QLatin1Char('.')))
         + QStringLiteral("-nibs.png");
     const QString imageName = imagePath.mid(folderOf(imagePath).size());
-    const auto levelFile = identityOf(level);
+    const auto levelFile = sourceIdentity(level);
     for (const QString &target : {options.output, imagePath}) {
         if (levelFile && identityOf(target) == levelFile)
             return usageError(QStringLiteral("'%1' would be written over the level").arg(target));
@@ -49,8 +50,8 @@ int runExport(const Options &options)
 
     LevelGrid grid;
     grid.ResetLevel();
-    if (const auto failure = ReadLevel(fileNameOf(level), grid)) {
-        printError(level + QStringLiteral(": ") + failure->text());
+    if (const auto failure = readLevelSource(level, grid)) {
+        printError(sourceFailure(level, *failure));
         return exitTrouble;
     }
     const ExportedMap map = exportedMap(grid, imageName);
@@ -58,15 +59,17 @@ int runExport(const Options &options)
         printError(level + QStringLiteral(": refused: ") + *fault);
         return exitRefused;
     }
-    // The picture first: a map is never left naming a picture that is not there.
-    for (const auto &[path, bytes] :
-         {std::pair{imagePath, pngBytes(tilesetImage(map))},
-          std::pair{options.output, *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)}}) {
-        if (const auto failure = WriteLevelFile(fileNameOf(path), bytes)) {
-            printError(path + QStringLiteral(": ") + failure->text());
-            return exitTrouble;
-        }
+    const auto plan = plannedExport(
+        {fileNameOf(options.output), *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)},
+        {fileNameOf(imagePath), pngBytes(tilesetImage(map))}, options.force);
+    if (const auto *refusal = std::get_if<ExportRefusal>(&plan)) {
+        printError(nameOf(refusal->path) + QStringLiteral(": refused: ") + refusal->reason);
+        return exitRefused;
     }
+    if (const auto *trouble = std::get_if<MapTrouble>(&plan))
+        return fileTrouble(nameOf(trouble->path), trouble->failure);
+    if (const auto trouble = writeExport(std::get<QList<ExportFile>>(plan)))
+        return fileTrouble(nameOf(trouble->path), trouble->failure);
     return exitSuccess;
 }
 

@@ -6,14 +6,15 @@ static const auto renderName = QStringLiteral("render");
 static const auto checkName = QStringLiteral("check");
 static const auto exportName = QStringLiteral("export");
 static const auto importName = QStringLiteral("import");
+static const auto forceName = QStringLiteral("--force");
 
 QString helpText()
 {
     return QStringLiteral(
         "Usage: vorrin-level render LEVEL... -o OUT [--scale N]\n"
         "       vorrin-level check LEVEL...\n"
-        "       vorrin-level export LEVEL -o MAP.tmx|MAP.tmj\n"
-        "       vorrin-level import MAP.tmx|MAP.tmj -o LEVEL\n"
+        "       vorrin-level export LEVEL -o MAP.tmx|MAP.tmj [--force]\n"
+        "       vorrin-level import MAP.tmx|MAP.tmj [--format tmx|tmj] -o LEVEL\n"
         "       vorrin-level --help | --version\n"
         "\n"
         "Draws and checks level files of the Vorrin Tarvo level editor, and carries them\n"
@@ -37,12 +38,22 @@ QString helpText()
         "           editor: TMX (XML) or TMJ (JSON) by MAP's ending; 20 by 15 tiles of\n"
         "           32 pixels in one tile layer \"level\", and the nib tileset, whose\n"
         "           picture goes beside MAP (castle.tmx gives castle-nibs.png). Each tile\n"
-        "           carries its nib's code in its property \"code\".\n"
+        "           carries its nib's code in its property \"code\". Nothing is written\n"
+        "           unless every check passes: an existing picture with other bytes is\n"
+        "           refused, one with the same bytes left as it is, and a link at the\n"
+        "           picture's name never written through.\n"
+        "           --force      replaces an existing picture with other bytes.\n"
         "  import   Reads MAP as Tiled writes it (any tile layer format) and writes its\n"
         "           layer \"level\" (or its only tile layer) as the level file LEVEL,\n"
         "           each tile taken as the nib its \"code\" names.\n"
         "           Round trip: vorrin-level export castle.txt -o castle.tmx, edit\n"
         "           castle.tmx in Tiled, vorrin-level import castle.tmx -o castle.txt.\n"
+        "           --format F   refuses a MAP that is not F, tmx (XML) or tmj (JSON);\n"
+        "                        without it the map's first character tells.\n"
+        "\n"
+        "A LEVEL or MAP of - is standard input, and render -o - and import -o - write to\n"
+        "standard output. Standard input and pipes are read like files, up to 1 MiB;\n"
+        "devices are refused.\n"
         "\n"
         "Options:\n"
         "  -h, --help     show this text\n"
@@ -119,6 +130,10 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
+        if (argument == forceName && options.command == Options::Command::Export) {
+            options.force = true;
+            continue;
+        }
         // An option's value follows it, or is joined to it by '=' (long) or directly (-o).
         QString name = argument;
         QString value;
@@ -134,7 +149,9 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
         const bool isOutput = name == QStringLiteral("-o") || name == QStringLiteral("--output");
         const bool isScale = name == QStringLiteral("--scale");
-        if (!(render && (isOutput || isScale)) && !(convert && isOutput))
+        const bool isFormat = name == QStringLiteral("--format");
+        const bool import = options.command == Options::Command::Import;
+        if (!(render && (isOutput || isScale)) && !(convert && isOutput) && !(import && isFormat))
             return QStringLiteral("unknown option '%1' for %2").arg(argument, command);
         if (!joined) {
             if (i + 1 >= arguments.size())
@@ -148,6 +165,12 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
                 return QStringLiteral("%1 needs a file or folder name").arg(name);
             outputGiven = true;
             options.output = value;
+        } else if (isFormat) {
+            if (!options.format.isEmpty())
+                return QStringLiteral("--format '%1': the format is given twice").arg(value);
+            if (value != QStringLiteral("tmx") && value != QStringLiteral("tmj"))
+                return QStringLiteral("--format '%1': give tmx or tmj").arg(value);
+            options.format = value;
         } else {
             if (scaleGiven)
                 return QStringLiteral("--scale '%1': the scale is given twice").arg(value);
@@ -160,6 +183,8 @@ std::variant<Options, QString> parseOptions(const QStringList &arguments)
         }
     }
 
+    if (options.levels.count(QStringLiteral("-")) > 1)
+        return QStringLiteral("'-' is given twice: standard input can be read only once");
     if (options.levels.isEmpty() && options.command == Options::Command::Import)
         return QStringLiteral("import needs MAP, the Tiled map to read");
     if (options.levels.isEmpty())

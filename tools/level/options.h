@@ -18,6 +18,8 @@ struct Options {
     QStringList levels;
     QString output; // render: picture file or folder; export: the map; import: the level
     int scale = 1;
+    bool force = false; // export: replace a tileset picture that differs
+    QString format;     // import: "tmx" or "tmj" when the map must be of that format
 };
 
 // The arguments after the program's name; a QString is the usage error's message.

@@ -17,9 +17,8 @@ static void noteStdoutFailure()
         stdoutFailure = errno != 0 ? errno : EIO;
 }
 
-static void write(std::FILE *stream, const QString &text)
+static void write(std::FILE *stream, const QByteArray &bytes)
 {
-    const QByteArray bytes = text.toLocal8Bit();
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
         && stream == stdout)
@@ -28,7 +27,7 @@ static void write(std::FILE *stream, const QString &text)
 
 static void printLine(std::FILE *stream, const QString &line)
 {
-    write(stream, shown(line) + QLatin1Char('\n'));
+    write(stream, (shown(line) + QLatin1Char('\n')).toLocal8Bit());
 }
 
 void printResult(const QString &line)
@@ -38,7 +37,12 @@ void printResult(const QString &line)
 
 void printText(const QString &text)
 {
-    write(stdout, text);
+    write(stdout, text.toLocal8Bit());
+}
+
+void printBytes(const QByteArray &bytes)
+{
+    write(stdout, bytes);
 }
 
 static void flushStdout()
@@ -53,6 +57,12 @@ void printError(const QString &message)
     // Keep the order of results and errors when both go to one terminal.
     flushStdout();
     printLine(stderr, programName + QStringLiteral(": ") + message);
+}
+
+int fileTrouble(const QString &name, const Failure &failure)
+{
+    printError(name + QStringLiteral(": ") + failure.text());
+    return exitTrouble;
 }
 
 int usageError(const QString &message)

@@ -3,6 +3,8 @@
 // keep the two apart. Every line is one line: names in it are shown with their control
 // characters escaped.
 
+#include "files/failure.h"
+
 #include <QString>
 
 namespace vorrin {
@@ -19,8 +21,12 @@ inline constexpr int exitTrouble = 2; // a usage error, or a file that could not
 void printResult(const QString &line);
 // Text of several lines on stdout, as it is.
 void printText(const QString &text);
+// A file's bytes on stdout, for "-o -"; a failure shows when the output is finished.
+void printBytes(const QByteArray &bytes);
 // One error on stderr, after the program's name.
 void printError(const QString &message);
+// A file that could not be read or written: "name: failure" and the exit status to return.
+int fileTrouble(const QString &name, const Failure &failure);
 // A usage error: the message, a pointer to --help, and the exit status to return.
 int usageError(const QString &message);
 

@@ -2,11 +2,11 @@
 
 #include "arguments.h"
 #include "files/levelfile.h"
-#include "files/leveltext.h"
 #include "levelimage.h"
 #include "model/levelgrid.h"
 #include "options.h"
 #include "output.h"
+#include "standardstreams.h"
 
 #include <QHash>
 
@@ -32,6 +32,12 @@ static QString pictureBaseName(const QString &level)
 // Built from the names as given, so they keep bytes that are not UTF-8.
 static QStringList targetsOf(const Options &options, QString &error)
 {
+    if (isStandardStream(options.output)) {
+        if (options.levels.size() == 1)
+            return {options.output};
+        error = QStringLiteral("-o -: standard output takes the picture of one level only");
+        return {};
+    }
     if (!isFolder(options.output)) {
         if (options.levels.size() == 1)
             return {options.output};
@@ -45,6 +51,12 @@ static QStringList targetsOf(const Options &options, QString &error)
     QStringList targets;
     QHash<QString, QString> levelOf;
     for (const QString &level : options.levels) {
+        if (isStandardStream(level)) {
+            error = QStringLiteral("-o '%1': standard input has no name to name its picture "
+                                   "after; give the picture's file name")
+                        .arg(options.output);
+            return {};
+        }
         const QString target = folder + pictureBaseName(level) + QStringLiteral(".png");
         if (levelOf.contains(target)) {
             error = QStringLiteral("'%1' and '%2' would both be drawn to '%3'")
@@ -63,11 +75,14 @@ int runRender(const Options &options)
     const QStringList targets = targetsOf(options, error);
     if (targets.isEmpty())
         return usageError(error);
+    if (isStandardStream(options.output) && standardOutputIsATerminal())
+        return usageError(QStringLiteral("-o -: standard output is a terminal; send the picture "
+                                         "to a file or a pipe"));
 
     QHash<QString, FileIdentity> levelFiles; // no picture may be written over a level
     for (const QString &level : options.levels) {
-        if (const auto identity = identityOf(level))
-            levelFiles.insert(level, *identity);
+        if (const auto identity = sourceIdentity(level))
+            levelFiles.insert(sourceName(level), *identity);
     }
 
     int status = exitSuccess;
@@ -75,22 +90,26 @@ int runRender(const Options &options)
         const QString &level = options.levels[i];
         LevelGrid grid;
         grid.ResetLevel();
-        if (const auto failure = ReadLevel(fileNameOf(level), grid)) {
-            printError(level + QStringLiteral(": ") + failure->text());
+        if (const auto failure = readLevelSource(level, grid)) {
+            printError(sourceFailure(level, *failure));
             status = exitTrouble;
             continue;
         }
-        const auto target = identityOf(targets[i]);
+        const auto target = targetIdentity(targets[i]);
         const QString overwritten = target ? levelFiles.key(*target) : QString();
         if (!overwritten.isNull()) {
             printError(QStringLiteral("%1: not written, it is the level file '%2' itself")
-                           .arg(targets[i], overwritten));
+                           .arg(targetName(targets[i]), overwritten));
             status = exitTrouble;
             continue;
         }
+        const QByteArray picture = pngBytes(levelImage(grid, options.scale));
+        if (isStandardStream(targets[i])) {
+            printBytes(picture);
+            continue;
+        }
         // Written through the level file writer: a failed write leaves no half picture.
-        if (const auto failure
-            = WriteLevelFile(fileNameOf(targets[i]), pngBytes(levelImage(grid, options.scale)))) {
+        if (const auto failure = WriteLevelFile(fileNameOf(targets[i]), picture)) {
             printError(targets[i] + QStringLiteral(": ") + failure->text());
             status = exitTrouble;
         }

@@ -1,9 +1,9 @@
-#include "exportedmap.h"
+#include "tiled/exportedmap.h"
 
 #include "model/levelpainter.h"
 #include "model/nibart.h"
 #include "model/nibtable.h"
-#include "tiledmap.h"
+#include "tiled/tiledmap.h"
 
 #include <QPainter>
 

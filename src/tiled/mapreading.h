@@ -2,6 +2,8 @@
 // What import takes from a TMX or TMJ map: its size, its tilesets' code properties and its tile
 // layers. A QString in place of a result says why the file cannot be read as such a map.
 
+#include "tiled/mapbounds.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 // The exported map in TMX, laid out as Tiled itself writes it.
 
-#include "exportedmap.h"
+#include "tiled/exportedmap.h"
 #include "model/levelpainter.h"
-#include "tiledmap.h"
+#include "tiled/tiledmap.h"
 
 #include <QXmlStreamWriter>
 

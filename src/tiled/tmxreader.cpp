@@ -1,8 +1,9 @@
 // Reads TMX maps and TSX tilesets as Tiled writes them, with QXmlStreamReader. A fault found
 // on the way is raised as a stream error, so that it carries the line it was found on.
 
-#include "mapreading.h"
-#include "tiledmap.h"
+#include "tiled/mapreading.h"
+#include "tiled/tiledmap.h"
+#include "model/levelgrid.h"
 
 #include <QXmlStreamReader>
 
@@ -72,11 +73,20 @@ static LayerData readData(QXmlStreamReader &xml)
         if (token == QXmlStreamReader::EndElement)
             break;
         if (token == QXmlStreamReader::Characters) {
+            // Collected only up to a bound, whatever the file holds.
+            if (data.text.size() + xml.text().size() > layerTextLimit) {
+                xml.raiseError(tooMuchText());
+                break;
+            }
             data.text += xml.text().toLatin1();
         } else if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"chunk") {
                 data.chunked = true;
             } else if (xml.name() == u"tile") {
+                if (data.tiles.size() == cellCount) {
+                    xml.raiseError(tooManyCells());
+                    break;
+                }
                 bool ok = true;
                 const QStringView gid = xml.attributes().value(QLatin1String("gid"));
                 data.tiles.append(gid.isEmpty() ? 0 : gid.toUInt(&ok));
@@ -91,25 +101,43 @@ static LayerData readData(QXmlStreamReader &xml)
     return data;
 }
 
+static MapLayer readLayer(QXmlStreamReader &xml)
+{
+    MapLayer layer;
+    layer.name = xml.attributes().value(QLatin1String("name")).toString();
+    layer.width = intAttribute(xml, QLatin1String("width"));
+    layer.height = intAttribute(xml, QLatin1String("height"));
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"data")
+            layer.data = readData(xml);
+        else
+            xml.skipCurrentElement();
+    }
+    return layer;
+}
+
+// The map's children, groups' children in place: a loop that counts the groups it is in,
+// never a call per group.
 static void readLayers(QXmlStreamReader &xml, TiledMap &map)
 {
-    while (xml.readNextStartElement()) {
+    int depth = 0;
+    while (!xml.hasError()) {
+        if (!xml.readNextStartElement()) {
+            // The end of the map or of a group, or an error.
+            if (depth-- == 0)
+                return;
+            continue;
+        }
         if (xml.name() == u"tileset") {
-            map.tilesets.append(readTileset(xml));
+            if (map.tilesets.size() == tilesetLimit)
+                xml.raiseError(tooManyTilesets());
+            else
+                map.tilesets.append(readTileset(xml));
         } else if (xml.name() == u"group") {
-            readLayers(xml, map);
+            if (++depth > groupDepthLimit)
+                xml.raiseError(tooDeep());
         } else if (xml.name() == u"layer") {
-            MapLayer layer;
-            layer.name = xml.attributes().value(QLatin1String("name")).toString();
-            layer.width = intAttribute(xml, QLatin1String("width"));
-            layer.height = intAttribute(xml, QLatin1String("height"));
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"data")
-                    layer.data = readData(xml);
-                else
-                    xml.skipCurrentElement();
-            }
-            map.tileLayers.append(layer);
+            map.tileLayers.append(readLayer(xml));
         } else {
             xml.skipCurrentElement();
         }
@@ -125,10 +153,28 @@ static QString xmlFault(const QXmlStreamReader &xml, const QString &what)
         : QStringLiteral("not a TMX %1: ").arg(what) + line;
 }
 
+// Moves to the root element. A DTD is refused: Tiled never writes one, and its entities can
+// make a small file expand without end.
+static bool readToRoot(QXmlStreamReader &xml, const QString &what)
+{
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+        if (token == QXmlStreamReader::DTD) {
+            xml.raiseError(QStringLiteral("the %1 has a DTD (<!DOCTYPE>), which Tiled never "
+                                          "writes; its entities are not read")
+                               .arg(what));
+            return false;
+        }
+    }
+    return false;
+}
+
 std::variant<TiledMap, QString> readTmx(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
-    if (!xml.readNextStartElement() || xml.name() != u"map") {
+    if (!readToRoot(xml, QStringLiteral("map")) || xml.name() != u"map") {
         if (!xml.hasError())
             return QStringLiteral("not a TMX map: it does not start with a <map> element");
         return xmlFault(xml, QStringLiteral("map"));
@@ -148,7 +194,7 @@ std::variant<TiledMap, QString> readTmx(const QByteArray &bytes)
 std::variant<MapTileset, QString> readTsx(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
-    if (!xml.readNextStartElement() || xml.name() != u"tileset") {
+    if (!readToRoot(xml, QStringLiteral("tileset")) || xml.name() != u"tileset") {
         if (!xml.hasError())
             return QStringLiteral("not a TMX tileset: it does not start with a <tileset> element");
         return xmlFault(xml, QStringLiteral("tileset"));

@@ -1,8 +1,8 @@
 // The exported map in TMJ, Tiled's JSON map format, with the fields Tiled 1.8 writes.
 
-#include "exportedmap.h"
+#include "tiled/exportedmap.h"
 #include "model/levelpainter.h"
-#include "tiledmap.h"
+#include "tiled/tiledmap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

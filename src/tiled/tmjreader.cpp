@@ -1,7 +1,8 @@
 // Reads TMJ maps and TSJ tilesets, Tiled's JSON formats.
 
-#include "mapreading.h"
-#include "tiledmap.h"
+#include "tiled/mapreading.h"
+#include "tiled/tiledmap.h"
+#include "model/levelgrid.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,10 +39,16 @@ static std::variant<LayerData, QString> dataOf(const QJsonObject &layer)
     data.chunked = layer.contains(u"chunks");
     const QJsonValue value = layer.value(u"data");
     if (value.isString()) {
-        data.text = value.toString().toLatin1();
+        const QString text = value.toString();
+        if (text.size() > layerTextLimit)
+            return tooMuchText();
+        data.text = text.toLatin1();
         return data;
     }
-    for (const QJsonValue tile : value.toArray()) {
+    const QJsonArray tiles = value.toArray();
+    if (tiles.size() > cellCount)
+        return tooManyCells();
+    for (const QJsonValue tile : tiles) {
         const double number = tile.toDouble(-1);
         if (number < 0 || number > 0xFFFFFFFFu || number != qint64(number))
             return QStringLiteral("layer \"%1\": %2 is not a tile number")
@@ -54,13 +61,17 @@ static std::variant<LayerData, QString> dataOf(const QJsonObject &layer)
     return data;
 }
 
-static std::optional<QString> readLayers(const QJsonArray &layers, TiledMap &map)
+// Recursion in groups is bounded by groupDepthLimit (and Qt's JSON parser refuses deeper
+// nesting than that long before it would matter).
+static std::optional<QString> readLayers(const QJsonArray &layers, TiledMap &map, int depth)
 {
     for (const QJsonValue value : layers) {
         const QJsonObject layer = value.toObject();
         const QString type = layer.value(u"type").toString();
         if (type == u"group") {
-            if (auto fault = readLayers(layer.value(u"layers").toArray(), map))
+            if (depth == groupDepthLimit)
+                return tooDeep();
+            if (auto fault = readLayers(layer.value(u"layers").toArray(), map, depth + 1))
                 return fault;
         } else if (type == u"tilelayer") {
             auto data = dataOf(layer);
@@ -99,13 +110,16 @@ std::variant<TiledMap, QString> readTmj(const QByteArray &bytes)
     map.tileWidth = root.value(u"tilewidth").toInt();
     map.tileHeight = root.value(u"tileheight").toInt();
     map.infinite = root.value(u"infinite").toBool();
-    for (const QJsonValue value : root.value(u"tilesets").toArray()) {
+    const QJsonArray tilesets = root.value(u"tilesets").toArray();
+    if (tilesets.size() > tilesetLimit)
+        return tooManyTilesets();
+    for (const QJsonValue value : tilesets) {
         auto tileset = tilesetOf(value.toObject());
         if (const auto *fault = std::get_if<QString>(&tileset))
             return *fault;
         map.tilesets.append(std::get<MapTileset>(tileset));
     }
-    if (auto fault = readLayers(root.value(u"layers").toArray(), map))
+    if (auto fault = readLayers(root.value(u"layers").toArray(), map, 0))
         return *fault;
     return map;
 }

@@ -3,6 +3,7 @@
 // map is a few kilobytes, and a file over that read's limit (1 MiB) is refused.
 
 #include "files/failure.h"
+#include "files/nativepath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,11 +12,11 @@
 
 namespace vorrin {
 
-// The name as the command line gives it, or built from one: it keeps bytes that are not UTF-8.
-std::optional<Failure> readMapFile(const QString &name, QByteArray &bytes);
+std::optional<Failure> readMapFile(const NativePath &path, QByteArray &bytes);
 
 // The folder part of a name, with its slash ("maps/" for "maps/castle.tmx"), or empty.
 QString folderOf(const QString &name);
+NativePath folderOf(const NativePath &path);
 
 // Whether the text is XML (TMX, TSX) rather than JSON: by its first character.
 bool looksLikeXml(const QByteArray &bytes);

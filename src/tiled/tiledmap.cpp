@@ -1,4 +1,4 @@
-#include "tiledmap.h"
+#include "tiled/tiledmap.h"
 
 #include <QStringList>
 

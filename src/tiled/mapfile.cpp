@@ -1,0 +1,36 @@
+#include "tiled/mapfile.h"
+
+#include "files/plainfile.h"
+
+namespace vorrin {
+
+std::optional<Failure> readMapFile(const NativePath &path, QByteArray &bytes)
+{
+    bytes.clear();
+    return readPlainFile(path, [&](const char *chunk, qsizetype size) {
+        bytes.append(chunk, size);
+        return true;
+    });
+}
+
+bool looksLikeXml(const QByteArray &bytes)
+{
+    // A UTF-8 byte-order mark may come first. UTF-16, with its mark or by its first character,
+    // is XML too: JSON is UTF-8 only, and the XML reader takes UTF-16 as Tiled's does.
+    const QByteArray trimmed = bytes.trimmed();
+    return trimmed.startsWith('<') || bytes.startsWith("\xEF\xBB\xBF<")
+        || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith(QByteArrayView("<\0", 2)) || bytes.startsWith(QByteArrayView("\0<", 2));
+}
+
+QString folderOf(const QString &name)
+{
+    return name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+NativePath folderOf(const NativePath &path)
+{
+    return NativePath(path.bytes.left(path.bytes.lastIndexOf('/') + 1));
+}
+
+} // namespace vorrin
