@@ -78,9 +78,10 @@ if(VORRIN_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
     # Without dpkg-dev the libraries of Debian 12 are named by hand (zlib and zstd unpack the
-    # layers of Tiled maps for vorrin-level import).
+    # layers of Tiled maps for vorrin-level import, libpng writes its pictures, fontconfig
+    # adds the editor's font folder).
     string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
         "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), "
-        "zlib1g, libzstd1, libc6, libstdc++6")
+        "zlib1g, libzstd1, libpng16-16, libfontconfig1, libc6, libstdc++6")
 endif()
 include(CPack)
