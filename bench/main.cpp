@@ -229,6 +229,68 @@ void addChooser(std::vector<Figure> &figures, const QDir &work, const ChooserCas
                        QStringLiteral("<= 100 ms in every run"), gap.max <= 0.1, where});
 }
 
+// render per level and check per file, each counted as 21 levels' count less one level's, so
+// that the process's start and end fall out; against libpng writing the same pictures with no
+// filter at zlib level 1, and against ReadLevel of the same files.
+void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
+{
+    std::fputs("render and check under callgrind...\n", stderr);
+    constexpr int levels = 21;
+    work.mkpath(QStringLiteral("counted"));
+    QStringList files;
+    for (int i = 0; i < levels; ++i) {
+        files << work.filePath(QStringLiteral("counted/level%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0) {
+            figures.push_back(notMeasured(QStringLiteral("render and check, instructions"),
+                                          QStringLiteral("cannot write the levels")));
+            return;
+        }
+    }
+    const auto tool = [&](const QString &command, const QStringList &levelFiles,
+                          const QString &output) {
+        QStringList arguments = QStringList{command} + levelFiles;
+        if (!output.isEmpty()) {
+            QDir(output).removeRecursively();
+            work.mkpath(output);
+            arguments << QStringLiteral("-o") << output << QStringLiteral("--scale")
+                      << QStringLiteral("1");
+        }
+        return instructionsOf(work, QStringLiteral(LEVEL_TOOL), arguments, {});
+    };
+    const QString pictures = work.filePath(QStringLiteral("counted-pictures"));
+    const double renderAll = tool(QStringLiteral("render"), files, pictures);
+    const double renderOne = tool(QStringLiteral("render"), files.mid(0, 1),
+                                  work.filePath(QStringLiteral("counted-picture")));
+    const double writing = instructionsOf(work, QStringLiteral(BENCH_CHILD),
+                                          {QStringLiteral("--png-floor"), pictures}, {});
+    const double perLevel = renderAll > 0 && renderOne > 0 ? (renderAll - renderOne) / (levels - 1) : 0;
+    figures.push_back(instructionFigure(
+        QStringLiteral("vorrin-level render, per level, instructions"), perLevel, writing / levels,
+        QStringLiteral("libpng writing the same pixels, no filter, zlib level 1"),
+        QStringLiteral("<= 1.25x"), 1.25, QStringLiteral("see the notes below the table")));
+
+    const double checkAll = tool(QStringLiteral("check"), files, QString());
+    const double checkOne = tool(QStringLiteral("check"), files.mid(0, 1), QString());
+    const int reads = 20;
+    const double reading = instructionsOf(work, QStringLiteral(BENCH_CHILD),
+                                          {QStringLiteral("--read-many"), QString::number(reads),
+                                           files.first()},
+                                          {});
+    const double perFile = checkAll > 0 && checkOne > 0 ? (checkAll - checkOne) / (levels - 1) : 0;
+    Figure check = instructionFigure(QStringLiteral("vorrin-level check, per file, instructions"),
+                                     perFile, reading / reads, QStringLiteral("ReadLevel of the file"),
+                                     QStringLiteral("<= 12 k instructions"), 0,
+                                     QStringLiteral("see the notes below the table"));
+    if (perFile > 0 && reading > 0) {
+        check.measured = QStringLiteral("%1 k instructions").arg(perFile / 1e3, 0, 'f', 1);
+        check.floor = QStringLiteral("%1 k instructions ReadLevel of the file")
+                          .arg(reading / reads / 1e3, 0, 'f', 1);
+        check.met = perFile <= 12000;
+    }
+    figures.push_back(check);
+}
+
 void addReading(std::vector<Figure> &figures, const QString &name, const QString &path, int pairs)
 {
     const QByteArray fileName = QFile::encodeName(path);
@@ -368,6 +430,7 @@ int main(int argc, char *argv[])
     addReadingPeak(figures, junk, settings.pairs);
     addCreditsTick(figures, settings.pairs);
     addRendering(figures, work, settings.renderPairs);
+    addLevelToolCounts(figures, work);
     // The goal is set on the large folders: on a small one the dialog's own building and
     // painting, the same for any folder, outweighs listing it.
     for (const ChooserCase &folder : {ChooserCase{QStringLiteral("1,000 files"), 1000, 0, false},
