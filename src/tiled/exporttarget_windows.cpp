@@ -72,10 +72,10 @@ bool isSymbolicLink(const NativePath &path)
     const DWORD attributes = GetFileAttributesW(wideName(path));
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
+    const DWORD flags = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
     Handle link(CreateFileW(wideName(path), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                            nullptr));
+                            OPEN_EXISTING, flags, nullptr));
     FILE_ATTRIBUTE_TAG_INFO tag;
     // One that cannot be asked is taken for a link: export then writes nothing through it.
     if (!link.valid() || !GetFileInformationByHandleEx(link.get(), FileAttributeTagInfo, &tag,

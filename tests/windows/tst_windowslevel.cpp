@@ -28,6 +28,7 @@ class WindowsLevel : public QObject
     // The build's names, made full while the current folder is still the build's.
     QString program = QFileInfo(QStringLiteral(VORRIN_LEVEL)).absoluteFilePath();
     QString arena = nativeName(QFileInfo(QStringLiteral(ARENA)).absoluteFilePath());
+    QString maps = QFileInfo(QStringLiteral(FIXTURES "/map")).absoluteFilePath();
     std::unique_ptr<QTemporaryDir> scratch;
 
     QString file(const QString &name) const { return nativeName(scratch->filePath(name)); }
@@ -114,7 +115,8 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, map);
-        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(map)});
+        const Run exported =
+            run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(map)});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         const Run imported = run({QStringLiteral("import"), file(map), QStringLiteral("-o"),
                                   file(QStringLiteral("back.txt"))});
@@ -127,14 +129,52 @@ private slots:
         QCOMPARE(printed.out, contents(arena));
     }
 
+    // A map names its tileset file from the map's own folder, and its picture by the picture's
+    // name alone; Windows names part folders with a backslash as well as a slash.
+    void tilesetBesideMap_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::newRow("TMX, backslash") << QStringLiteral("maps\\external-tsx.tmx");
+        QTest::newRow("TMX, slash") << QStringLiteral("maps/external-tsx.tmx");
+        QTest::newRow("TMJ, backslash") << QStringLiteral("maps\\external-tsj.tmj");
+    }
+
+    void tilesetBesideMap()
+    {
+        QFETCH(QString, map);
+        QVERIFY(QDir(scratch->path()).mkdir(QStringLiteral("maps")));
+        for (const char *name :
+             {"external-tsx.tmx", "reordered.tsx", "external-tsj.tmj", "reordered.tsj"})
+            QVERIFY(QFile::copy(maps + QLatin1Char('/') + QLatin1String(name),
+                                scratch->filePath(QStringLiteral("maps/") + QLatin1String(name))));
+        const QString path = scratch->path() + QLatin1Char('/') + map;
+        const Run imported =
+            run({QStringLiteral("import"), path, QStringLiteral("-o"), QStringLiteral("-")});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        QCOMPARE(imported.out, contents(maps + QStringLiteral("/expected.txt")));
+    }
+
+    void pictureBesideMap()
+    {
+        QVERIFY(QDir(scratch->path()).mkdir(QStringLiteral("maps")));
+        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"),
+                                  file(QStringLiteral("maps\\arena.tmx"))});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        const QByteArray written = contents(file(QStringLiteral("maps\\arena.tmx")));
+        QVERIFY2(written.contains("<image source=\"arena-nibs.png\""), written.constData());
+        QVERIFY(QFile::exists(file(QStringLiteral("maps\\arena-nibs.png"))));
+    }
+
     // Export asks before it writes: the map is refused with the writer's own failure, and
     // nothing of the export is written.
     void exportRefused_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("error");
-        QTest::newRow("held by another") << QStringLiteral("held.tmx") << int(ERROR_SHARING_VIOLATION);
-        QTest::newRow("read-only map") << QStringLiteral("readonly.tmx") << int(ERROR_ACCESS_DENIED);
+        QTest::newRow("held by another")
+            << QStringLiteral("held.tmx") << int(ERROR_SHARING_VIOLATION);
+        QTest::newRow("read-only map")
+            << QStringLiteral("readonly.tmx") << int(ERROR_ACCESS_DENIED);
         QTest::newRow("a folder") << QStringLiteral("folder.tmx") << int(ERROR_ACCESS_DENIED);
         QTest::newRow("missing folder") << QStringLiteral("missing\\arena.tmx")
                                         << int(ERROR_PATH_NOT_FOUND);
@@ -157,16 +197,18 @@ private slots:
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         QVERIFY(held != INVALID_HANDLE_VALUE);
         auto release = qScopeGuard([held] { CloseHandle(held); });
-        const QStringList before = QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const auto entries = QDir::AllEntries | QDir::NoDotAndDotDot;
+        const QStringList before = QDir(scratch->path()).entryList(entries);
 
-        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(target)});
+        const Run exported =
+            run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(target)});
         QCOMPARE(exported.exitCode, 2);
         const QString expected = QStringLiteral("vorrin-level: %1: %2: %3\n")
                                      .arg(file(target))
                                      .arg(error)
                                      .arg(systemText(DWORD(error)));
         QCOMPARE(exported.err, expected);
-        QCOMPARE(QDir(scratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(scratch->path()).entryList(entries), before);
         QCOMPARE(contents(file(QStringLiteral("readonly.tmx"))), old);
         release.dismiss();
         CloseHandle(held);
