@@ -23,14 +23,4 @@ bool looksLikeXml(const QByteArray &bytes)
         || bytes.startsWith(QByteArrayView("<\0", 2)) || bytes.startsWith(QByteArrayView("\0<", 2));
 }
 
-QString folderOf(const QString &name)
-{
-    return name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-NativePath folderOf(const NativePath &path)
-{
-    return NativePath(path.bytes.left(path.bytes.lastIndexOf('/') + 1));
-}
-
 } // namespace vorrin

@@ -14,9 +14,12 @@ namespace vorrin {
 
 std::optional<Failure> readMapFile(const NativePath &path, QByteArray &bytes);
 
-// The folder part of a name, with its slash ("maps/" for "maps/castle.tmx"), or empty.
+// The folder part of a name, with its slash ("maps/" for "maps/castle.tmx"), or empty; on
+// Windows a backslash or a drive's colon ends it as well. Written for each system.
 QString folderOf(const QString &name);
 NativePath folderOf(const NativePath &path);
+// A name a map gives, read from the map's folder: the name itself where it is absolute.
+NativePath inFolder(const NativePath &folder, const NativePath &name);
 
 // Whether the text is XML (TMX, TSX) rather than JSON: by its first character.
 bool looksLikeXml(const QByteArray &bytes);

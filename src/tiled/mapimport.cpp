@@ -38,8 +38,7 @@ std::variant<NativePath, MapRefusal> tilesetPath(const NativePath &folder,
             QStringLiteral("the tileset file name %1 is no file name: %2").arg(name, failure->text())};
     }
     // Tiled writes the tileset's name relative to the map's folder.
-    const QByteArray &name = std::get<NativePath>(native).bytes;
-    return NativePath(name.startsWith('/') ? name : folder.bytes + name);
+    return inFolder(folder, std::get<NativePath>(native));
 }
 
 // Each file is read once, however many tilesets name it.

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "files/failure.h"
+#include "standardstreams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,16 +41,19 @@ void printText(const QString &text)
     write(stdout, text.toLocal8Bit());
 }
 
-void printBytes(const QByteArray &bytes)
-{
-    write(stdout, bytes);
-}
-
 static void flushStdout()
 {
     errno = 0;
     if (std::fflush(stdout) != 0)
         noteStdoutFailure();
+}
+
+void printBytes(const QByteArray &bytes)
+{
+    // What went before goes out as text.
+    flushStdout();
+    carryBytesOnStandardOutput();
+    write(stdout, bytes);
 }
 
 void printError(const QString &message)

@@ -55,4 +55,8 @@ std::optional<Failure> readLevelSource(const QString &name, LevelGrid &grid);
 // Whether standard output is a terminal, where a picture's bytes do not belong.
 bool standardOutputIsATerminal();
 
+// Makes standard output carry a file's bytes as they are from here on (Windows' text mode
+// would put a CR before each LF).
+void carryBytesOnStandardOutput();
+
 } // namespace vorrin

@@ -67,4 +67,9 @@ bool standardOutputIsATerminal()
     return ::isatty(STDOUT_FILENO) == 1;
 }
 
+void carryBytesOnStandardOutput()
+{
+    // Unix streams carry bytes as they are.
+}
+
 } // namespace vorrin

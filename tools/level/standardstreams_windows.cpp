@@ -1,0 +1,58 @@
+// Standard streams on Windows. Only "-" names one: Windows has no /dev/stdin or /dev/fd/N.
+
+#include "standardstreams.h"
+
+#include "files/win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace vorrin {
+
+static std::optional<FileIdentity> identityOf(const QString &name, int standardStream)
+{
+    if (!isStandardStream(name))
+        return identityOf(name);
+    const HANDLE stream = reinterpret_cast<HANDLE>(::_get_osfhandle(standardStream));
+    BY_HANDLE_FILE_INFORMATION information;
+    // A pipe or a console has no file number: it stands for no file.
+    if (stream == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(stream, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+std::optional<FileIdentity> sourceIdentity(const QString &name)
+{
+    return identityOf(name, 0);
+}
+
+std::optional<FileIdentity> targetIdentity(const QString &name)
+{
+    return identityOf(name, 1);
+}
+
+bool namesHeldDescriptor(const QString &name)
+{
+    return isStandardStream(name);
+}
+
+std::optional<Failure> openLevelSource(const QString &name, PlainFile &file)
+{
+    if (isStandardStream(name))
+        return file.openDescriptor(0);
+    return file.openForReading(fileNameOf(name), PlainFile::Pipes::Taken);
+}
+
+bool standardOutputIsATerminal()
+{
+    return ::_isatty(1) != 0;
+}
+
+void carryBytesOnStandardOutput()
+{
+    // Text mode would put a CR before every LF of a picture.
+    ::_setmode(1, _O_BINARY);
+}
+
+} // namespace vorrin
