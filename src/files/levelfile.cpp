@@ -4,11 +4,16 @@
 
 namespace vorrin {
 
+std::optional<Failure> WriteFileSafely(const QString &path, const QByteArray &bytes)
+{
+    return withNativePath(path, [&bytes](const NativePath &native) {
+        return WriteFileSafely(native, bytes);
+    });
+}
+
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text)
 {
-    return withNativePath(path, [&text](const NativePath &native) {
-        return WriteLevelFile(native, text);
-    });
+    return WriteFileSafely(path, text);
 }
 
 void ignoreFileSizeSignal()

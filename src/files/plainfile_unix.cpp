@@ -28,12 +28,6 @@ static std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pip
     return std::nullopt;
 }
 
-PlainFile::~PlainFile()
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-}
-
 std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
     // Found as saving finds it: a link another user planted in a shared folder is refused.
@@ -49,10 +43,10 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
     if (auto failure = checkPlain(end.info, pipes))
         return failure;
     do {
-        descriptor = ::openat(end.folder.get(), end.name.constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
+        descriptor.reset(::openat(end.folder.get(), end.name.constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    } while (!descriptor.valid() && errno == EINTR);
+    if (!descriptor.valid())
         return Failure::fromErrno(errno);
     return opened(pipes);
 }
@@ -60,7 +54,7 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
 std::optional<Failure> PlainFile::opened(Pipes pipes)
 {
     struct stat info;
-    if (::fstat(descriptor, &info) != 0)
+    if (::fstat(descriptor.get(), &info) != 0)
         return Failure::fromErrno(errno);
     awaitWriter = S_ISFIFO(info.st_mode);
     return checkPlain(info, pipes);
@@ -69,8 +63,8 @@ std::optional<Failure> PlainFile::opened(Pipes pipes)
 std::optional<Failure> PlainFile::openDescriptor(int held)
 {
     // A descriptor of our own to close; the file's flags are shared and left as they are.
-    descriptor = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
-    if (descriptor < 0)
+    descriptor.reset(::fcntl(held, F_DUPFD_CLOEXEC, 0));
+    if (!descriptor.valid())
         return Failure::fromErrno(errno);
     return opened(Pipes::Taken);
 }
@@ -91,11 +85,11 @@ std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &
 {
     if (awaitWriter) {
         awaitWriter = false;
-        if (auto failure = waitForBytes(descriptor))
+        if (auto failure = waitForBytes(descriptor.get()))
             return failure;
     }
     for (;;) {
-        const ssize_t n = ::read(descriptor, buffer, size_t(size));
+        const ssize_t n = ::read(descriptor.get(), buffer, size_t(size));
         if (n >= 0) {
             got = n;
             return std::nullopt;
@@ -105,7 +99,7 @@ std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Failure::fromErrno(errno);
         // A pipe without bytes yet whose writer is still there.
-        if (auto failure = waitForBytes(descriptor))
+        if (auto failure = waitForBytes(descriptor.get()))
             return failure;
     }
 }

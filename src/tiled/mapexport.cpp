@@ -1,6 +1,6 @@
 #include "tiled/mapexport.h"
 
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 #include "tiled/exporttarget.h"
 #include "tiled/mapfile.h"
 
@@ -53,7 +53,7 @@ ExportPlan plannedExport(const ExportFile &map, const ExportFile &picture, bool 
 std::optional<MapTrouble> writeExport(const QList<ExportFile> &files)
 {
     for (const ExportFile &file : files) {
-        if (auto failure = WriteLevelFile(file.path, file.bytes))
+        if (auto failure = WriteFileSafely(file.path, file.bytes))
             return MapTrouble{file.path, *failure};
     }
     return std::nullopt;

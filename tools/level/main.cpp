@@ -4,7 +4,7 @@
 #include "arguments.h"
 #include "check.h"
 #include "exportmap.h"
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 #include "importmap.h"
 #include "options.h"
 #include "output.h"

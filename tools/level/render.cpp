@@ -1,7 +1,7 @@
 #include "render.h"
 
 #include "arguments.h"
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 #include "levelimage.h"
 #include "model/levelgrid.h"
 #include "options.h"
@@ -109,7 +109,7 @@ int runRender(const Options &options)
             continue;
         }
         // Written through the level file writer: a failed write leaves no half picture.
-        if (const auto failure = WriteLevelFile(fileNameOf(targets[i]), picture)) {
+        if (const auto failure = WriteFileSafely(fileNameOf(targets[i]), picture)) {
             printError(targets[i] + QStringLiteral(": ") + failure->text());
             status = exitTrouble;
         }
