@@ -16,6 +16,11 @@ std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &tex
     return WriteFileSafely(path, text);
 }
 
+std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text)
+{
+    return WriteFileSafely(path, text);
+}
+
 void ignoreFileSizeSignal()
 {
 #ifdef SIGXFSZ

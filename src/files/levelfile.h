@@ -7,5 +7,6 @@
 namespace vorrin {
 
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text);
+std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text);
 
 } // namespace vorrin

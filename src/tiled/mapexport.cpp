@@ -8,8 +8,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // Whether the picture must be written: false when it already holds the bytes.
-static std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &picture,
+std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &picture,
                                                                     bool force)
 {
     if (isSymbolicLink(picture.path))
@@ -33,6 +35,8 @@ static std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const Export
                                             "--force to replace it")};
     return true;
 }
+
+} // namespace
 
 ExportPlan plannedExport(const ExportFile &map, const ExportFile &picture, bool force)
 {
