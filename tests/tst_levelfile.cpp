@@ -36,19 +36,21 @@
 
 using namespace vorrin;
 
-static const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
-static const QByteArray oldLevel = QByteArray(330, 'O');
+namespace {
 
-static const char aclName[] = "system.posix_acl_access";
-static const char defaultAclName[] = "system.posix_acl_default";
-static const char attributeName[] = "user.vorrin.note";
+const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
+const QByteArray oldLevel = QByteArray(330, 'O');
 
-static QByteArray native(const QString &path)
+const char aclName[] = "system.posix_acl_access";
+const char defaultAclName[] = "system.posix_acl_default";
+const char attributeName[] = "user.vorrin.note";
+
+QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
-static QByteArray attribute(const QString &path, const char *name)
+QByteArray attribute(const QString &path, const char *name)
 {
     char value[1024];
     const ssize_t size = ::getxattr(native(path).constData(), name, value, sizeof value);
@@ -57,7 +59,7 @@ static QByteArray attribute(const QString &path, const char *name)
 
 // An ACL that also lets nobody read and write: the kernel's binary form of
 // "u::rw-,u:nobody:rw-,g::r--,m::rw-,o::r--", for a file or as a folder's default.
-static QByteArray aclWithNobody()
+QByteArray aclWithNobody()
 {
     struct Entry {
         quint16 tag, permissions;
@@ -71,7 +73,7 @@ static QByteArray aclWithNobody()
 }
 
 // A file's inode flags (chattr's), -1 where they cannot be read.
-static int inodeFlags(const QString &path)
+int inodeFlags(const QString &path)
 {
     const int file = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int flags = -1;
@@ -82,7 +84,7 @@ static int inodeFlags(const QString &path)
     return flags;
 }
 
-static bool setInodeFlags(const QString &path, int flags)
+bool setInodeFlags(const QString &path, int flags)
 {
     const int file = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const bool set = file >= 0 && ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
@@ -90,6 +92,8 @@ static bool setInodeFlags(const QString &path, int flags)
         ::close(file);
     return set;
 }
+
+} // namespace
 
 // All that a save must keep of the file it saves to, and its bytes.
 struct Snapshot {
@@ -123,9 +127,11 @@ struct Snapshot {
     }
 };
 
+namespace {
+
 // Saves as another user and under a file size limit where asked. The failure's number, 0 for
 // none.
-static int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_t limit)
+int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_t limit)
 {
     return runInChild({.user = user, .fileSize = limit}, [&](QByteArray &) {
         const std::optional<Failure> failure = WriteLevelFile(target, text);
@@ -133,13 +139,17 @@ static int saveInChild(const QString &target, const QByteArray &text, uid_t user
     }).status;
 }
 
+} // namespace
+
 // Answers for tracedSave: the child could not be traced, or did not end.
 constexpr int untraceable = -2, unended = -1;
+
+namespace {
 
 // Saves the new level to `target` in a traced child; `atStop(child, entering)` runs while
 // the child waits on entering each system call and again on leaving it. The save's failure
 // number, 0 for none.
-static int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
+int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
 {
     const pid_t child = ::fork();
     if (child < 0)
@@ -176,6 +186,8 @@ static int tracedSave(const QString &target, const std::function<void(pid_t, boo
     return unended;
 }
 
+} // namespace
+
 // The `nth` call of system call `call` answers `result` instead: a negative error number
 // without running, or a count of bytes after running (a short write).
 struct Injection {
@@ -188,7 +200,9 @@ Q_DECLARE_METATYPE(QList<Injection>)
 // Registers are read and written for x86-64 alone; elsewhere the answer is cannotInject.
 constexpr int cannotInject = -3;
 
-static int saveWithInjections(const QString &target, const QList<Injection> &injections)
+namespace {
+
+int saveWithInjections(const QString &target, const QList<Injection> &injections)
 {
 #if defined(__x86_64__)
     QHash<long, int> made;
@@ -221,6 +235,8 @@ static int saveWithInjections(const QString &target, const QList<Injection> &inj
     return cannotInject;
 #endif
 }
+
+} // namespace
 
 class LevelFileTest : public QObject
 {

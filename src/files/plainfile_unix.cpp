@@ -16,8 +16,10 @@ Failure notAPlainFile(bool isFolder)
     return Failure::fromErrno(isFolder ? EISDIR : EINVAL);
 }
 
+namespace {
+
 // A pipe has no size to look at: its length is counted as it is read.
-static std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes)
+std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes)
 {
     if (S_ISFIFO(info.st_mode) && pipes == PlainFile::Pipes::Taken)
         return std::nullopt;
@@ -27,6 +29,8 @@ static std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pip
         return Failure::fromErrno(EFBIG);
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
@@ -69,17 +73,21 @@ std::optional<Failure> PlainFile::openDescriptor(int held)
     return opened(Pipes::Taken);
 }
 
+namespace {
+
 // Waits until the pipe has bytes, or its writer has closed it. A FIFO opened before any writer
 // reads as ended until one comes, but the system reports no hang-up for it until a writer has
 // been and gone: waiting here first is waiting for the writer, as cat does. A pipe whose writer
 // is gone never waits.
-static std::optional<Failure> waitForBytes(int descriptor)
+std::optional<Failure> waitForBytes(int descriptor)
 {
     pollfd waiting{descriptor, POLLIN, 0};
     if (::poll(&waiting, 1, -1) < 0 && errno != EINTR)
         return Failure::fromErrno(errno);
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
 {

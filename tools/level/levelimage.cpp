@@ -11,8 +11,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // Each pixel becomes a scale by scale block: sharp, with no smoothing at the edges.
-static QImage enlarge(const QImage &image, int scale)
+QImage enlarge(const QImage &image, int scale)
 {
     QImage large(image.size() * scale, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -26,6 +28,8 @@ static QImage enlarge(const QImage &image, int scale)
     }
     return large;
 }
+
+} // namespace
 
 QImage levelImage(const LevelGrid &grid, int scale)
 {
