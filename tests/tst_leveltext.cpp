@@ -25,7 +25,6 @@
 
 using namespace vorrin;
 
-
 namespace {
 
 // 15 distinct rows: row r is 20 copies of 'a' + r.

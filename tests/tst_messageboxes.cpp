@@ -98,7 +98,7 @@ QString boxText(QWidget *modal)
 // In the chooser: puts `path` into the text box, or, with `folder` and `file`, opens the
 // folder and clicks the file as a user would; then OK.
 void choose(QWidget *modal, const QString &path, const QString &folder = QString(),
-                   const QString &file = QString())
+            const QString &file = QString())
 {
     auto *chooser = qobject_cast<frmFilename *>(modal);
     QVERIFY(chooser);

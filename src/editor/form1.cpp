@@ -31,7 +31,7 @@ const auto exitQuestion =
 const QColor orange(255, 128, 0);
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text,
-                               const QRect &place)
+                        const QRect &place)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));

@@ -1,7 +1,8 @@
-// Writing a file safely on Linux (a level, a picture, a map). The path is looked up once (pathwalk_unix.h); every check and every write
-// after that is relative to the folder found then. An existing file is first refused unless
-// it is a plain file with a write bit that this user may write, as the system judges it, and
-// the file size limit allows both its old and its new length. Then one of two ways:
+// Writing a file safely on Linux (a level, a picture, a map). The path is looked up once
+// (pathwalk_unix.h); every check and every write after that is relative to the folder found
+// then. An existing file is first refused unless it is a plain file with a write bit that this
+// user may write, as the system judges it, and the file size limit allows both its old and its
+// new length. Then one of two ways:
 // - Replace: a private new file, complete and flushed, renamed over the old one. Taken where
 //   a new file keeps everything: the old one is ours, with one name, no extended attributes
 //   (ACL included), a group we can give, the inode flags a new file gets there; the folder is

@@ -11,8 +11,7 @@ namespace vorrin {
 namespace {
 
 // Whether the picture must be written: false when it already holds the bytes.
-std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &picture,
-                                                                    bool force)
+std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &picture, bool force)
 {
     if (isSymbolicLink(picture.path))
         return ExportRefusal{picture.path,

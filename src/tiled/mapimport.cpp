@@ -24,8 +24,7 @@ using MapProblem = std::variant<MapRefusal, MapTrouble>;
 
 // The file an external tileset names, through the one check every file name from a map
 // passes: a NUL would cut the name short and open another file.
-Result<NativePath, MapRefusal> tilesetPath(const NativePath &folder,
-                                                 const MapTileset &tileset)
+Result<NativePath, MapRefusal> tilesetPath(const NativePath &folder, const MapTileset &tileset)
 {
     const auto native = nativePath(tileset.source);
     if (const auto *failure = std::get_if<Failure>(&native)) {

@@ -1,8 +1,8 @@
 #include "exportmap.h"
 
 #include "arguments.h"
-#include "files/result.h"
 #include "files/leveltext.h"
+#include "files/result.h"
 #include "levelimage.h"
 #include "options.h"
 #include "output.h"

@@ -1,9 +1,9 @@
 #include "importmap.h"
 
 #include "arguments.h"
-#include "files/result.h"
 #include "files/levelfile.h"
 #include "files/leveltext.h"
+#include "files/result.h"
 #include "model/levelgrid.h"
 #include "options.h"
 #include "output.h"
