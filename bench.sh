@@ -9,8 +9,7 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages tiled xvfb qtbase5-dev
 
-export BUILD_DIR=${BUILD_DIR:-build-bench}
-export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_BUILD_TYPE=Release -DVORRIN_BENCHMARKS=ON -DBUILD_TESTING=OFF"
+preset=bench # CMakePresets.json: Release, VORRIN_BENCHMARKS, in build-bench/
 source scripts/prepare.sh >&2
 
 # Xvfb picks a free display and writes its number once it accepts clients.
