@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite without a display.
 # --sanitize: the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# --windows: the Windows build (scripts/windows.sh) and its suite, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The presets (CMakePresets.json) hold the build trees, their options and the sanitizers'
@@ -8,6 +9,24 @@ cd "$(dirname "$0")"
 preset=default
 if [ "${1:-}" = --sanitize ]; then
     preset=asan
+fi
+if [ "${1:-}" = --windows ]; then
+    # The Windows build's suite under Wine, in the build's own prefix, made once before the
+    # tests share it (without the .NET and HTML engines Wine would offer to fetch).
+    ./scripts/windows.sh --tests
+    export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot --init
+    # Debian's Wine keeps its own Tahoma from the programs it runs; the prefix's Fonts folder
+    # offers it, so the windows look as on Windows.
+    cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
+    # Wine hands no QT_ variable of ours to its programs: the prefix's own environment carries
+    # them. Qt Test writes to the debugger, not to stdout, where it sees no Windows console;
+    # QT_FORCE_STDERR_LOGGING sends its report to stdout as on Linux.
+    wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null
+    wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+    wineserver --wait
+    exec ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
 fi
 source scripts/prepare.sh
 exec ctest --preset "$preset" --parallel "$(nproc)"

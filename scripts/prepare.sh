@@ -24,7 +24,8 @@ editor_packages=(
 # (scdoc builds the man pages the package holds, lintian checks the package), import
 # zstd-compressed maps, check vorrin-level's maps with Tiled's own tools, and look at the
 # running editor through the desktop's accessibility stack (a private D-Bus session, an X
-# server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side).
+# server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side); the
+# MinGW-w64 cross compiler builds the Windows game launcher and a stand-in game that Wine runs.
 test_packages=(
     desktop-file-utils
     appstream
@@ -38,6 +39,8 @@ test_packages=(
     xvfb
     at-spi2-core
     python3-pyatspi
+    g++-mingw-w64-x86-64-posix
+    wine
 )
 
 preset=${preset:-default}

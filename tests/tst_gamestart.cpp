@@ -8,7 +8,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -144,6 +146,12 @@ private slots:
         QTest::newRow("another game's path")
             << QStringList{"elsewhere/game:script"} << "@/elsewhere/game" << level
             << "elsewhere/game\n@/levels/my level.txt\n";
+        QTest::newRow("Windows program through the launcher beside the editor")
+            << QStringList{"editor/vorrin2.exe:windows", "editor/vorrin-gamelauncher.exe:windows",
+                           "path/wine:script"}
+            << "" << level
+            << "path/wine\n@/editor/vorrin-gamelauncher.exe\n#\\editor\\vorrin2.exe\n"
+               "#\\levels\\my level.txt\n";
         QTest::newRow("another game's path, a Windows program")
             << QStringList{"elsewhere/game.exe:windows", "path/wine:script"}
             << "@/elsewhere/game.exe" << level
@@ -175,6 +183,55 @@ private slots:
             QVERIFY(failure);
             QCOMPARE(failure->text(), expected);
         }
+    }
+
+    // The real launcher and a stand-in Windows game, run by the real Wine: the game reads its
+    // raw command line and its show state, as the Windows editor would give them.
+    void windowsCommandLineThroughWine_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("no blanks") << "@/levels/lvl.txt";
+        QTest::newRow("blanks") << "@/levels/my level 1.txt";
+        QTest::newRow("relative") << "../levels/lvl.txt";
+    }
+    void windowsCommandLineThroughWine()
+    {
+        QFETCH(QString, level);
+        const QString wine = QStandardPaths::findExecutable(
+            QStringLiteral("wine"), QString::fromLocal8Bit(originalPath).split(QLatin1Char(':')));
+        if (wine.isEmpty())
+            QSKIP("Wine is not installed");
+        if (!QFile::exists(QStringLiteral(LAUNCHER)))
+            QSKIP("built without the MinGW-w64 cross compiler: no launcher to test");
+        QVERIFY(QFile::link(wine, folder(QStringLiteral("path/wine"))));
+        QVERIFY(QFile::copy(QStringLiteral(LAUNCHER),
+                            folder(QStringLiteral("editor/vorrin-gamelauncher.exe"))));
+        QVERIFY(QFile::copy(QStringLiteral(STANDIN), folder(QStringLiteral("editor/vorrin2.exe"))));
+        qputenv("WINEPREFIX", WINE_PREFIX);
+        qputenv("WINEDEBUG", "-all");
+        qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        qputenv("VORRIN_STANDIN_REPORT", resolved(QStringLiteral("#\\record")).toUtf8());
+        // The prefix is made before the first game: made on the way, it would not be ready.
+        for (const QStringList &command : {QStringList{wine, QStringLiteral("wineboot"),
+                                                       QStringLiteral("--init")},
+                                           QStringList{QStringLiteral("wineserver"),
+                                                       QStringLiteral("--wait")}}) {
+            QProcess setup;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(originalPath));
+            setup.setProcessEnvironment(environment);
+            setup.start(QStandardPaths::findExecutable(command.first(),
+                            QString::fromLocal8Bit(originalPath).split(QLatin1Char(':'))),
+                        command.mid(1));
+            QVERIFY2(setup.waitForFinished(120000) && setup.exitCode() == 0,
+                     qPrintable(command.join(' ') + QStringLiteral(": ") + setup.errorString()
+                                + QString::fromLocal8Bit(setup.readAllStandardError())));
+        }
+
+        QCOMPARE(StartGame(resolved(level), editorFolder()), std::nullopt);
+        const QString full = resolved(QStringLiteral("#\\levels\\") + QFileInfo(level).fileName());
+        QCOMPARE(QString::fromUtf8(recorded()),
+                 QStringLiteral("vorrin2.exe \"") + full + QStringLiteral("\"\n2\n1\n"));
     }
 
     void levelPathIsOneArgument_data()

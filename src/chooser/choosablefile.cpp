@@ -5,24 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
-
 namespace vorrin {
 
 bool isChoosableFile(const QFileInfo &file)
 {
-    if (!file.isFile() || file.isHidden())
-        return false;
-#ifdef Q_OS_WIN
-    const DWORD attributes =
-        GetFileAttributesW(reinterpret_cast<const wchar_t *>(
-            QDir::toNativeSeparators(file.absoluteFilePath()).utf16()));
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_SYSTEM))
-        return false;
-#endif
-    return true;
+    return file.isFile() && !file.isHidden() && !isMarkedSystem(file);
 }
 
 bool choosableFileExists(const QString &path)

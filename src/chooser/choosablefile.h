@@ -15,6 +15,9 @@ bool isChoosableFile(const QFileInfo &file);
 // and anything but a choosable file count as missing; a listed file whose name is not UTF-8
 // counts as there, under the name the list shows.
 bool choosableFileExists(const QString &path);
+// Whether Windows marks the file as a system file; never on Linux, where the file list's filter
+// keeps FIFOs, sockets and devices out instead.
+bool isMarkedSystem(const QFileInfo &file);
 // The choosable files of a folder, by name, ignoring case.
 QStringList choosableFiles(const QString &folder);
 // `folder` in native separators; a root folder already ends in the separator.

@@ -4,12 +4,13 @@
 
 namespace vorrin {
 
-// In the registry, under HKEY_CURRENT_USER\Software\TarvoVorrin: no file, lock or mount there
-// to wait on.
+// The registry: HKEY_CURRENT_USER\Software\TarvoVorrin\Filenames, value LastEdited; no file,
+// lock or mount there to wait on. Named as a path, since an organization without an
+// application would add a level of its own (OrganizationDefaults).
 static std::unique_ptr<QSettings> settingsStore()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("TarvoVorrin"));
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\TarvoVorrin"),
+                                       QSettings::NativeFormat);
 }
 
 static const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");

@@ -40,8 +40,8 @@ QString Volumes::rootAbove(const QString &path) const
 
 QString Volumes::currentFolderOn(const QString &root) const
 {
-    // "D:" alone names the drive's own current folder.
-    return QFileInfo(root.left(2)).absoluteFilePath();
+    // "D:" alone names the drive's own current folder (Wine gives it a closing separator).
+    return QDir::cleanPath(QFileInfo(root.left(2)).absoluteFilePath());
 }
 
 } // namespace vorrin

@@ -1,13 +1,6 @@
 #include "files/failure.h"
 
-#include <cstring>
-
 namespace vorrin {
-
-Failure Failure::fromErrno(int error)
-{
-    return {error, QString::fromLocal8Bit(std::strerror(error))};
-}
 
 QString Failure::text() const
 {

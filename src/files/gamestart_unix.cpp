@@ -3,6 +3,7 @@
 
 #include "files/gamestart.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -152,6 +153,21 @@ static QString windowsPath(const QString &path)
         + QFileInfo(path).absoluteFilePath().replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+// The Windows launcher that gives a Windows game the command line and show state the Windows
+// editor gives it: beside the editor (as in the build tree), else where it is installed.
+// Empty where it was not built (no cross compiler).
+static QString gameLauncher(const QString &editorFolder)
+{
+    const QString besideEditor =
+        QDir(editorFolder).filePath(QStringLiteral("vorrin-gamelauncher.exe"));
+    for (const QString &candidate :
+         {besideEditor, QStringLiteral(VORRIN_GAMELAUNCHER_INSTALLED)}) {
+        if (QDir::isAbsolutePath(candidate) && QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder)
 {
     const QString game = findProgram(gameProgram(), editorFolder);
@@ -162,6 +178,14 @@ std::optional<Failure> StartGame(const QString &levelPath, const QString &editor
     const QString wine = findProgram(QStringLiteral("wine"), QString());
     if (wine.isEmpty())
         return Failure::fromErrno(ENOENT);
+    const QString launcher = gameLauncher(editorFolder);
+    if (!launcher.isEmpty()) {
+        return spawnDetached({QFile::encodeName(wine), QFile::encodeName(launcher),
+                              QFile::encodeName(windowsPath(game)),
+                              QFile::encodeName(windowsPath(levelPath))});
+    }
+    // Without the launcher the game sees the arguments as Wine joins them: the level's path
+    // unquoted unless it holds a blank.
     return spawnDetached({QFile::encodeName(wine),
                           QFile::encodeName(QFileInfo(game).absoluteFilePath()),
                           QFile::encodeName(windowsPath(levelPath))});

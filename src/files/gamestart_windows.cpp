@@ -1,3 +1,31 @@
-// Starting the game on Windows.
+// Starting the game on Windows: the program found as on every platform (the editor's folder,
+// then the PATH, never the current folder), then started with the command line
+// `vorrin2.exe "path"` (the path as the user chose it), minimized and activated.
 
-#error "Starting the game on Windows is not written: it needs CreateProcessW with the editor's folder searched before the PATH, the window shown minimized and activated (SW_SHOWMINIMIZED), and every failure reported with GetLastError's number and FormatMessageW's text, built and tested on a Windows machine."
+#include "files/gamestart.h"
+
+#include "files/startgame_windows.h"
+#include "files/win32.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <string>
+
+namespace vorrin {
+
+std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder)
+{
+    const QString game = findProgram(gameProgram(), editorFolder);
+    if (game.isEmpty())
+        return windowsFailure(ERROR_FILE_NOT_FOUND);
+    // The path as the user chose it, in Windows' own separators: a relative one names the
+    // same file for the game, which starts in the editor's current folder.
+    const std::wstring level = QDir::toNativeSeparators(levelPath).toStdWString();
+    const QString program = QDir::toNativeSeparators(QFileInfo(game).absoluteFilePath());
+    if (const DWORD error = startGameProgram(program.toStdWString(), level))
+        return windowsFailure(error);
+    return std::nullopt;
+}
+
+} // namespace vorrin

@@ -13,16 +13,18 @@
 
 namespace vorrin {
 
+// On Linux the name's bytes; on Windows its UTF-16 code units and a closing NUL.
 struct NativePath {
     explicit NativePath(QByteArray bytes) : bytes(std::move(bytes)) {}
     QByteArray bytes;
 };
 
-// The system's name for path. Refused with EILSEQ where the name's bytes would not survive
-// the trip through a QString and back: text that does not encode and decode back unchanged
-// (an unpaired surrogate), or a name with U+FFFD where its folder holds another name that
-// decodes to the same text (the lossy decoding of a name that is not UTF-8). A valid UTF-8
-// name holding U+FFFD is its own. Refused with EINVAL for a NUL, which would cut it short.
+// The system's name for path. Refused with EINVAL for a NUL, which would cut the name short.
+// On Linux also refused with EILSEQ where the name's bytes would not survive the trip through
+// a QString and back: text that does not encode and decode back unchanged (an unpaired
+// surrogate), or a name with U+FFFD where its folder holds another name that decodes to the
+// same text (the lossy decoding of a name that is not UTF-8). A valid UTF-8 name holding
+// U+FFFD is its own.
 std::variant<NativePath, Failure> nativePath(const QString &path);
 
 // use(const NativePath &) on path's system name, or the reason there is none.

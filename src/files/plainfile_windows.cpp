@@ -1,5 +1,61 @@
-// Reading a plain file on Windows has not been written: it needs CreateFileW with
-// FILE_SHARE_READ, GetFileType and GetFileSizeEx to refuse what is not a small plain file, and
-// GetLastError with FormatMessageW to report the system's own failure number and text.
-// Without a Windows machine to build and test it on, no honest version exists.
-#error "plainfile: no Windows implementation (CreateFileW/ReadFile with GetLastError and FormatMessageW failures)"
+// Reading a plain file on Windows. Only disk files are read (GetFileType), and a file over
+// the limit is refused by its size before any byte is read. The open handle is kept as a C
+// run-time descriptor, which owns it and closes it with the file.
+
+#include "files/plainfile.h"
+#include "files/win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace vorrin {
+
+Failure notAPlainFile(bool isFolder)
+{
+    return isFolder ? windowsFailure(ERROR_ACCESS_DENIED) : windowsFailure(ERROR_NOT_SUPPORTED);
+}
+
+PlainFile::~PlainFile()
+{
+    if (descriptor >= 0)
+        ::_close(descriptor);
+}
+
+std::optional<Failure> PlainFile::openForReading(const NativePath &path)
+{
+    const DWORD attributes = GetFileAttributesW(wideName(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return lastWindowsFailure();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return notAPlainFile(true);
+    // Other programs may go on reading and writing it; we only read it once, whole.
+    Handle file(CreateFileW(wideName(path), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid())
+        return lastWindowsFailure();
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        return notAPlainFile(false);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size))
+        return lastWindowsFailure();
+    if (size.QuadPart > plainFileLimit)
+        return windowsFailure(ERROR_FILE_TOO_LARGE);
+    descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY);
+    if (descriptor < 0)
+        return windowsFailure(ERROR_TOO_MANY_OPEN_FILES);
+    file.release(); // the descriptor owns it now
+    return std::nullopt;
+}
+
+std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
+{
+    const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+    DWORD n = 0;
+    if (!ReadFile(file, buffer, DWORD(size), &n, nullptr))
+        return lastWindowsFailure();
+    got = qsizetype(n);
+    return std::nullopt;
+}
+
+} // namespace vorrin

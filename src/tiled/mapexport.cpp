@@ -25,7 +25,7 @@ std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &p
     if (failure && failure->number == ENOENT)
         return true;
     // A picture larger than the reader takes differs from ours, which is a few kilobytes.
-    if (failure && failure->number != EFBIG)
+    if (failure && failure->number != Failure::fromErrno(EFBIG).number)
         return MapTrouble{picture.path, *failure};
     if (!force)
         return ExportRefusal{picture.path,

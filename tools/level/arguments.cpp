@@ -1,7 +1,5 @@
 #include "arguments.h"
 
-#include <sys/stat.h>
-
 namespace vorrin {
 
 static constexpr char16_t firstCarriedByte = 0xDC80;
@@ -45,7 +43,7 @@ static qsizetype sequenceLength(const uchar *text, qsizetype left)
     return length;
 }
 
-static QString decoded(const QByteArray &bytes)
+QString carriedText(const QByteArray &bytes)
 {
     QString text;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
@@ -62,14 +60,6 @@ static QString decoded(const QByteArray &bytes)
     return text;
 }
 
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(decoded(QByteArray(argv[i])));
-    return arguments;
-}
-
 // A byte carried in an unpaired surrogate, or -1.
 static int carriedByte(const QString &text, qsizetype i)
 {
@@ -80,7 +70,7 @@ static int carriedByte(const QString &text, qsizetype i)
     return 0x80 + (c - firstCarriedByte);
 }
 
-NativePath fileNameOf(const QString &argument)
+QByteArray carriedBytes(const QString &argument)
 {
     QByteArray bytes;
     for (qsizetype i = 0; i < argument.size(); ++i) {
@@ -92,12 +82,7 @@ NativePath fileNameOf(const QString &argument)
         else
             bytes += QString(argument[i]).toUtf8();
     }
-    return NativePath(bytes);
-}
-
-QString nameOf(const NativePath &path)
-{
-    return decoded(path.bytes);
+    return bytes;
 }
 
 QString shown(const QString &text)
@@ -121,14 +106,6 @@ QString shown(const QString &text)
             line += text[i];
     }
     return line;
-}
-
-std::optional<FileIdentity> identityOf(const QString &name)
-{
-    struct stat info;
-    if (::stat(fileNameOf(name).bytes.constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 } // namespace vorrin

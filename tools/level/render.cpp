@@ -10,15 +10,7 @@
 
 #include <QHash>
 
-#include <sys/stat.h>
-
 namespace vorrin {
-
-static bool isFolder(const QString &name)
-{
-    struct stat info;
-    return ::stat(fileNameOf(name).bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // "level1" for "levels/level1.txt": the name without its folder and its last extension.
 static QString pictureBaseName(const QString &level)
@@ -38,7 +30,7 @@ static QStringList targetsOf(const Options &options, QString &error)
         error = QStringLiteral("-o -: standard output takes the picture of one level only");
         return {};
     }
-    if (!isFolder(options.output)) {
+    if (!namesFolder(options.output)) {
         if (options.levels.size() == 1)
             return {options.output};
         error

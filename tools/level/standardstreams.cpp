@@ -19,7 +19,7 @@ QString targetName(const QString &name)
 QString sourceFailure(const QString &name, const Failure &failure)
 {
     QString message = sourceName(name) + QStringLiteral(": ") + failure.text();
-    if (failure.number == EFBIG)
+    if (failure.number == Failure::fromErrno(EFBIG).number)
         message += QStringLiteral(" (the editor reads no level file over 1 MiB)");
     else if (failure.number == EINVAL)
         message += QStringLiteral(" (levels are read from files and pipes, not devices)");

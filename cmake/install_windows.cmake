@@ -1,0 +1,24 @@
+# Installing the Windows editor and packaging it with `cpack`: an NSIS installer (a Start-menu
+# entry with the editor's icon, and an uninstaller) and a portable zip. The programs go to
+# the top of the install folder, where the game, vorrin2.exe, is put beside them.
+install(TARGETS vorrin-tarvo vorrin-level RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
+
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME vorrin-tarvo)
+set(CPACK_PACKAGE_VENDOR "Vorrin Tarvo")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Level editor for a tile-maze arcade game")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vorrin Tarvo")
+set(CPACK_PACKAGE_FILE_NAME vorrin-tarvo-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+# Start menu: "Vorrin Tarvo" starts the editor; CPack adds the uninstaller's entry.
+set(CPACK_PACKAGE_EXECUTABLES vorrin-tarvo "Vorrin Tarvo")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_PACKAGE_NAME "Vorrin Tarvo")
+set(CPACK_NSIS_DISPLAY_NAME "Vorrin Tarvo")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/model/art/editor.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/model/art/editor.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME vorrin-tarvo.exe)
+include(CPack)

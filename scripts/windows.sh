@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds the Windows editor on Debian 12 with MinGW-w64: first a static Qt 6.4.2 (Debian's own
+# source, built once into a cache outside the work tree and keyed by its options), then
+# vorrin-tarvo.exe and vorrin-level.exe into build-windows/, linked statically so they run
+# with no DLL beside them. Options:
+#   --package   also make the NSIS installer and the portable zip (cpack) in build-windows/
+#   --tests     also build the Windows test suite (test.sh --windows runs it under Wine)
+# QT_JOBS sets the parallel jobs of the Qt build (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+package=no
+tests=OFF
+for arg in "$@"; do
+    case $arg in
+        --package) package=yes ;;
+        --tests) tests=ON ;;
+        *) echo "windows.sh: unknown option $arg" >&2; exit 2 ;;
+    esac
+done
+
+# The cross compiler and its zlib (vorrin-level), Debian's Qt host tools (moc, rcc, uic run on
+# the build machine), Wine and its Tahoma for the tests, NSIS for the installer.
+ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
+    libz-mingw-w64-dev wine fonts-wine nsis xz-utils
+
+qt_version=6.4.2
+toolchain=cmake/mingw-w64.cmake
+# Everything the editor does not use is left out: it shortens the build by a good part.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DFEATURE_network=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_opengl=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    # Not direct2d: 6.4.2 builds the DirectWrite font database (which the windows platform
+    # plugin links against) only along with it.
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+    # Debian's source leaves out the tablet header wintab.h.
+    -DFEATURE_tabletevent=OFF
+    # With OpenGL off, 6.4.2's windows platform plugin only compiles with dynamicgl off too.
+    -DFEATURE_dynamicgl=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF
+)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/vorrin-tarvo
+key=$( { echo "$qt_version"; printf '%s\n' "${qt_options[@]}"; cat "$toolchain"; } \
+       | sha256sum | cut -c1-12)
+qt_prefix=$cache/qt-$qt_version-mingw-$key
+
+# Debian's source of the Qt we build against; apt needs a deb-src line for it.
+fetch_qt_source() {
+    local dir=$cache/qt6-base-source tarball
+    mkdir -p "$dir"
+    tarball=$(ls "$dir"/qt6-base_"$qt_version"+dfsg.orig.tar.xz 2>/dev/null || true)
+    if [ -z "$tarball" ]; then
+        if ! (cd "$dir" && apt-get source --download-only qt6-base >&2); then
+            echo "Adding a deb-src line for bookworm main (apt-get source needs one)" >&2
+            local sudo_cmd=()
+            [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+                | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/vorrin-tarvo-src.sources >/dev/null
+            "${sudo_cmd[@]}" apt-get update -q >&2
+            (cd "$dir" && apt-get source --download-only qt6-base >&2)
+        fi
+        tarball=$dir/qt6-base_"$qt_version"+dfsg.orig.tar.xz
+        [ -f "$tarball" ] || { echo "windows.sh: apt did not give Qt $qt_version's source" >&2; exit 1; }
+    fi
+    if [ ! -d "$dir/qtbase-everywhere-src-$qt_version" ]; then
+        tar -C "$dir" -xf "$tarball"
+    fi
+    echo "$dir/qtbase-everywhere-src-$qt_version"
+}
+
+build_qt() {
+    local source build started
+    source=$(fetch_qt_source)
+    build=$qt_prefix.build
+    started=$(date +%s)
+    echo "Building static Qt $qt_version for Windows into $qt_prefix (about 15 minutes on an idle 2-core machine)" >&2
+    mkdir -p "$qt_prefix"
+    # Qt's own toolchain file chains to this one by its path: a copy in the cache stays put.
+    cp "$toolchain" "$qt_prefix/mingw-w64.cmake"
+    cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}"
+    cmake --build "$build" --parallel "${QT_JOBS:-$(nproc)}"
+    cmake --install "$build"
+    rm -rf "$build"
+    touch "$qt_prefix/complete"
+    echo "Static Qt built in $(( ($(date +%s) - started) / 60 )) minutes" >&2
+}
+
+[ -f "$qt_prefix/complete" ] || build_qt
+
+# The editor, the level tool and, with --tests, the Windows suite. ctest runs the tests
+# through Wine in a prefix of the build's own (test.sh --windows sets it up), so nothing of the
+# user's Wine is touched.
+build_dir=${BUILD_DIR:-build-windows}
+cmake -S . -B "$build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$tests" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$PWD/$build_dir/wine;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;wine" \
+    ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+if [ "$package" = yes ]; then
+    (cd "$build_dir" && cpack)
+fi

@@ -1,0 +1,10 @@
+#include "chooser/choosablefile.h"
+
+namespace vorrin {
+
+bool isMarkedSystem(const QFileInfo &)
+{
+    return false;
+}
+
+} // namespace vorrin

@@ -1,0 +1,130 @@
+// The chooser on Windows: files marked hidden or system stay out of the file list and count as
+// missing for a loading caller; the drive list holds drive letters; the remembered path lives
+// in the registry at HKEY_CURRENT_USER\Software\TarvoVorrin\Filenames, value LastEdited.
+
+#include "chooser/choosablefile.h"
+#include "chooser/module1.h"
+#include "chooser/volumes.h"
+#include "windowstest.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorrin;
+
+static const wchar_t settingsKey[] = L"Software\\TarvoVorrin\\Filenames";
+
+// The value as the registry holds it, read past QSettings; "(absent)" when there is none.
+static QString registryValue()
+{
+    wchar_t value[1024];
+    DWORD size = sizeof value;
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited",
+                                        RRF_RT_REG_SZ, nullptr, value, &size);
+    if (status != ERROR_SUCCESS)
+        return QStringLiteral("(absent)");
+    return QString::fromWCharArray(value, int(size / sizeof(wchar_t)) - 1);
+}
+
+class WindowsChooserTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hiddenAndSystemFilesLeftOut_data()
+    {
+        QTest::addColumn<DWORD>("attributes");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("plain") << DWORD(FILE_ATTRIBUTE_NORMAL) << true;
+        QTest::newRow("read-only") << DWORD(FILE_ATTRIBUTE_READONLY) << true;
+        QTest::newRow("archive") << DWORD(FILE_ATTRIBUTE_ARCHIVE) << true;
+        QTest::newRow("hidden") << DWORD(FILE_ATTRIBUTE_HIDDEN) << false;
+        QTest::newRow("system") << DWORD(FILE_ATTRIBUTE_SYSTEM) << false;
+        QTest::newRow("hidden and system")
+            << DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) << false;
+        QTest::newRow("system and read-only")
+            << DWORD(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY) << false;
+    }
+
+    void hiddenAndSystemFilesLeftOut()
+    {
+        QFETCH(DWORD, attributes);
+        QFETCH(bool, listed);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString marked = folder.filePath(QStringLiteral("marked.txt"));
+        QVERIFY(writeBytes(folder.filePath(QStringLiteral("plain.txt")), "level"));
+        QVERIFY(writeBytes(marked, "level"));
+        QVERIFY(setAttributes(marked, attributes));
+
+        const QStringList expected = listed
+            ? QStringList{QStringLiteral("marked.txt"), QStringLiteral("plain.txt")}
+            : QStringList{QStringLiteral("plain.txt")};
+        const QStringList files = choosableFiles(folder.path());
+        setAttributes(marked, FILE_ATTRIBUTE_NORMAL);
+        QCOMPARE(files, expected);
+        setAttributes(marked, attributes);
+        const bool exists = choosableFileExists(nativeName(marked));
+        setAttributes(marked, FILE_ATTRIBUTE_NORMAL);
+        QCOMPARE(exists, listed);
+    }
+
+    void drivesAreDriveLetters()
+    {
+        const QList<Volume> drives = volumes();
+        QVERIFY(!drives.isEmpty());
+        const QRegularExpression letter(QStringLiteral("^[A-Z]:\\\\$"));
+        QStringList labels;
+        for (const Volume &drive : drives) {
+            QVERIFY2(letter.match(drive.label).hasMatch(), qPrintable(drive.label));
+            QCOMPARE(drive.root, QDir::fromNativeSeparators(drive.label));
+            labels.append(drive.label);
+        }
+        // The current folder's drive is among them, and the list is in letter order.
+        const QString current = QDir::toNativeSeparators(QDir::currentPath()).left(3).toUpper();
+        QVERIFY2(labels.contains(current), qPrintable(current + QStringLiteral(" not in ")
+                                                      + labels.join(QLatin1Char(' '))));
+        QStringList sorted = labels;
+        sorted.sort();
+        QCOMPARE(labels, sorted);
+        QCOMPARE(currentFolderOn(QDir::fromNativeSeparators(current)).toUpper(),
+                 QDir::currentPath().toUpper());
+    }
+
+    void registryRoundTrip_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("full path") << QStringLiteral("C:\\Levels\\LVL.TXT");
+        QTest::newRow("relative, as typed") << QStringLiteral("levels\\one.txt");
+        QTest::newRow("blanks kept") << QStringLiteral("  C:\\My Levels\\a b.txt ");
+        QTest::newRow("beyond the code page") << QStringLiteral("C:\\Tasot\\\u00e4\u00f6 \u03a9.txt");
+        QTest::newRow("quotes kept") << QStringLiteral("\"C:\\quoted.txt\"");
+        QTest::newRow("network path") << QStringLiteral("\\\\server\\share\\lvl.txt");
+    }
+
+    void registryRoundTrip()
+    {
+        QFETCH(QString, path);
+        QCOMPARE(writeLastEdited(path), QSettings::NoError);
+        QCOMPARE(registryValue(), path);
+        QCOMPARE(readLastEdited(), path);
+        // And what another program put there is read back as it is.
+        const QString other = path + QStringLiteral(".other");
+        QCOMPARE(RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited", REG_SZ,
+                                 wide(other), DWORD((other.size() + 1) * sizeof(wchar_t))),
+                 LSTATUS(ERROR_SUCCESS));
+        QCOMPARE(readLastEdited(), other);
+    }
+
+    void absentSettingReadsEmpty()
+    {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited");
+        QCOMPARE(registryValue(), QStringLiteral("(absent)"));
+        QCOMPARE(readLastEdited(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsChooserTest)
+#include "tst_windowschooser.moc"

@@ -1,0 +1,238 @@
+// Level files on Windows: a save refused by the read-only attribute or by another program
+// leaves the file as it was; a hard link keeps both names on the new level; a new level is
+// 330 bytes with nothing left behind; reading refuses what is no small disk file; every
+// failure carries the system's own number and FormatMessageW's text for it.
+
+#include "files/levelfile.h"
+#include "files/leveltext.h"
+#include "files/plainfile.h"
+#include "model/levelgrid.h"
+#include "windowstest.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorrin;
+
+static const QByteArray newLevel =
+    QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
+static const QByteArray oldLevel = QByteArray(330, 'O');
+
+class WindowsFilesTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+
+    QString path(const QString &name) const { return nativeName(scratch.filePath(name)); }
+
+    // Everything in the folder but the given names: a save leaves nothing of its own.
+    QStringList leftovers(const QStringList &expected) const
+    {
+        QStringList found = QDir(scratch.path())
+                                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : expected)
+            found.removeAll(name);
+        return found;
+    }
+
+    void cleanupFolder()
+    {
+        for (const QString &name :
+             QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            setAttributes(scratch.filePath(name), FILE_ATTRIBUTE_NORMAL);
+            QFile::remove(scratch.filePath(name));
+        }
+    }
+
+private slots:
+    void init() { QVERIFY(scratch.isValid()); }
+    void cleanup() { cleanupFolder(); }
+
+    void newLevelIsWholeWithNothingLeft()
+    {
+        const QString level = path(QStringLiteral("new level.txt"));
+        const auto failure = WriteLevelFile(level, newLevel);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(contents(level), newLevel);
+        QCOMPARE(leftovers({QStringLiteral("new level.txt")}), QStringList());
+    }
+
+    void savesRefused_data()
+    {
+        QTest::addColumn<DWORD>("attributes");
+        QTest::addColumn<bool>("heldOpen");
+        QTest::addColumn<DWORD>("error");
+        QTest::newRow("read-only") << DWORD(FILE_ATTRIBUTE_READONLY) << false
+                                   << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("read-only and hidden")
+            << DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN) << false
+            << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("read-only and archive")
+            << DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE) << false
+            << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("held open, no sharing") << DWORD(FILE_ATTRIBUTE_NORMAL) << true
+                                               << DWORD(ERROR_SHARING_VIOLATION);
+    }
+
+    void savesRefused()
+    {
+        QFETCH(DWORD, attributes);
+        QFETCH(bool, heldOpen);
+        QFETCH(DWORD, error);
+        const QString level = path(QStringLiteral("level.txt"));
+        QVERIFY(writeBytes(level, oldLevel));
+        QVERIFY(setAttributes(level, attributes));
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (heldOpen) {
+            holder = CreateFileW(wide(level), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(holder != INVALID_HANDLE_VALUE);
+        }
+
+        const auto failure = WriteLevelFile(level, newLevel);
+        if (heldOpen)
+            CloseHandle(holder);
+        QVERIFY2(failure, "the save went through");
+        QCOMPARE(failure->number, int(error));
+        QCOMPARE(failure->description, systemText(error));
+        QCOMPARE(contents(level), oldLevel);
+        const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        QCOMPARE(GetFileAttributesW(wide(level)) & marks, attributes & marks);
+        QCOMPARE(leftovers({QStringLiteral("level.txt")}), QStringList());
+    }
+
+    void hardLinkKept_data()
+    {
+        QTest::addColumn<QString>("savedName");
+        QTest::newRow("saved by its first name") << QStringLiteral("level.txt");
+        QTest::newRow("saved by its second name") << QStringLiteral("other name.txt");
+    }
+
+    void hardLinkKept()
+    {
+        QFETCH(QString, savedName);
+        const QString first = path(QStringLiteral("level.txt"));
+        const QString second = path(QStringLiteral("other name.txt"));
+        QVERIFY(writeBytes(first, oldLevel));
+        QVERIFY(CreateHardLinkW(wide(second), wide(first), nullptr));
+
+        const auto failure = WriteLevelFile(path(savedName), newLevel);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(contents(first), newLevel);
+        QCOMPARE(contents(second), newLevel);
+        HANDLE file = CreateFileW(wide(first), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        BY_HANDLE_FILE_INFORMATION information;
+        const bool got = GetFileInformationByHandle(file, &information);
+        CloseHandle(file);
+        QVERIFY(got);
+        QCOMPARE(information.nNumberOfLinks, DWORD(2));
+        QCOMPARE(leftovers({QStringLiteral("level.txt"), QStringLiteral("other name.txt")}),
+                 QStringList());
+    }
+
+    // Saved through a symbolic link, the file it names takes the level and the link stays.
+    void symbolicLinkKept_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("to an existing level") << true;
+        QTest::newRow("to a missing file") << false;
+    }
+
+    void symbolicLinkKept()
+    {
+        QFETCH(bool, targetExists);
+        const QString target = path(QStringLiteral("level.txt"));
+        const QString link = path(QStringLiteral("link.txt"));
+        if (targetExists)
+            QVERIFY(writeBytes(target, oldLevel));
+        if (!CreateSymbolicLinkW(wide(link), wide(target), 0))
+            QSKIP("symbolic links need a privilege this account does not hold");
+        const DWORD made = GetFileAttributesW(wide(link));
+        if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT))
+            QSKIP("no symbolic link was made (Wine's CreateSymbolicLinkW reports success "
+                  "and makes none)");
+
+        const auto failure = WriteLevelFile(link, newLevel);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(contents(target), newLevel);
+        const DWORD attributes = GetFileAttributesW(wide(link));
+        QVERIFY2(attributes != INVALID_FILE_ATTRIBUTES
+                     && (attributes & FILE_ATTRIBUTE_REPARSE_POINT),
+                 "the link was replaced by a file");
+        QCOMPARE(leftovers({QStringLiteral("level.txt"), QStringLiteral("link.txt")}),
+                 QStringList());
+    }
+
+    void replacingKeepsAttributes()
+    {
+        const QString level = path(QStringLiteral("level.txt"));
+        QVERIFY(writeBytes(level, oldLevel));
+        QVERIFY(setAttributes(level, FILE_ATTRIBUTE_HIDDEN));
+        const auto failure = WriteLevelFile(level, newLevel);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(contents(level), newLevel);
+        QVERIFY2(GetFileAttributesW(wide(level)) & FILE_ATTRIBUTE_HIDDEN,
+                 "the hidden attribute was lost");
+    }
+
+    // Each failure: the system's number, and FormatMessageW's own text for it.
+    void failureTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<DWORD>("error");
+        QTest::newRow("save into a missing folder")
+            << QStringLiteral("missing\\level.txt") << true << DWORD(ERROR_PATH_NOT_FOUND);
+        QTest::newRow("save onto a folder") << QStringLiteral("folder") << true
+                                            << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("load a missing file") << QStringLiteral("missing.txt") << false
+                                             << DWORD(ERROR_FILE_NOT_FOUND);
+        QTest::newRow("load from a missing folder")
+            << QStringLiteral("missing\\level.txt") << false << DWORD(ERROR_PATH_NOT_FOUND);
+        QTest::newRow("load a folder") << QStringLiteral("folder") << false
+                                       << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("load a file over 1 MiB") << QStringLiteral("huge.txt") << false
+                                                << DWORD(ERROR_FILE_TOO_LARGE);
+    }
+
+    void failureTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, saving);
+        QFETCH(DWORD, error);
+        QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("folder")));
+        QVERIFY(writeBytes(scratch.filePath(QStringLiteral("huge.txt")),
+                           QByteArray(plainFileLimit + 1, 'W')));
+        LevelGrid grid;
+        const auto failure =
+            saving ? WriteLevelFile(path(name), newLevel) : ReadLevel(path(name), grid);
+        QDir(scratch.path()).rmdir(QStringLiteral("folder"));
+        QVERIFY2(failure, "no failure");
+        QCOMPARE(failure->number, int(error));
+        // Wine has no text for a few numbers (223); Windows has one for each.
+        const QString expected =
+            systemText(error).isEmpty() ? QStringLiteral("Unknown error") : systemText(error);
+        QCOMPARE(failure->description, expected);
+        QCOMPARE(failure->text(), QString::number(error) + QStringLiteral(": ") + expected);
+    }
+
+    void readsWhatItSaved()
+    {
+        const QString level = path(QStringLiteral("level.txt"));
+        LevelGrid saved;
+        saved.SetNib('W', 21);
+        QVERIFY(!WriteLevelFile(level, LevelText(saved)));
+        QCOMPARE(contents(level).size(), 330);
+        LevelGrid loaded;
+        const auto failure = ReadLevel(level, loaded);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(LevelText(loaded), LevelText(saved));
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsFilesTest)
+#include "tst_windowsfiles.moc"

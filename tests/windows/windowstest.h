@@ -1,0 +1,51 @@
+#pragma once
+// Small helpers of the Windows tests: wide names, attributes, the system's own failure texts.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <qt_windows.h>
+
+inline const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+inline QString nativeName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+inline bool setAttributes(const QString &path, DWORD attributes)
+{
+    return SetFileAttributesW(wide(nativeName(path)), attributes);
+}
+
+// FormatMessageW's text for an error number, asked here on its own.
+inline QString systemText(DWORD error)
+{
+    wchar_t buffer[512];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, buffer, 512, nullptr);
+    return QString::fromWCharArray(buffer, int(length)).trimmed();
+}
+
+inline QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Wine answers a few questions of the real system differently; tests say so when they skip.
+inline bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
