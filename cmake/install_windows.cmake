@@ -1,7 +1,10 @@
 # Installing the Windows editor and packaging it with `cpack`: an NSIS installer (a Start-menu
 # entry with the editor's icon, and an uninstaller) and a portable zip. The programs go to
 # the top of the install folder, where the game, vorrin2.exe, is put beside them.
-install(TARGETS vorrin-tarvo vorrin-level RUNTIME DESTINATION .)
+install(TARGETS vorrin-tarvo RUNTIME DESTINATION .)
+if(TARGET vorrin-level)
+    install(TARGETS vorrin-level RUNTIME DESTINATION .)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
 
 set(CPACK_GENERATOR NSIS ZIP)

@@ -21,7 +21,24 @@ PlainFile::~PlainFile()
         ::_close(descriptor);
 }
 
-std::optional<Failure> PlainFile::openForReading(const NativePath &path)
+// Whether an open handle may be read: a disk file within the limit, or a pipe where pipes are
+// taken (it ends when its writer closes it, and is read no further than a file may be long).
+static std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes)
+{
+    const DWORD type = GetFileType(file);
+    if (type == FILE_TYPE_PIPE && pipes == PlainFile::Pipes::Taken)
+        return std::nullopt;
+    if (type != FILE_TYPE_DISK)
+        return notAPlainFile(false);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size))
+        return lastWindowsFailure();
+    if (size.QuadPart > plainFileLimit)
+        return windowsFailure(ERROR_FILE_TOO_LARGE);
+    return std::nullopt;
+}
+
+std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
     const DWORD attributes = GetFileAttributesW(wideName(path));
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -34,13 +51,8 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path)
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         return lastWindowsFailure();
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return notAPlainFile(false);
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size))
-        return lastWindowsFailure();
-    if (size.QuadPart > plainFileLimit)
-        return windowsFailure(ERROR_FILE_TOO_LARGE);
+    if (auto failure = readable(file.get(), pipes))
+        return failure;
     descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY);
     if (descriptor < 0)
         return windowsFailure(ERROR_TOO_MANY_OPEN_FILES);
@@ -48,12 +60,31 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path)
     return std::nullopt;
 }
 
+std::optional<Failure> PlainFile::openDescriptor(int held)
+{
+    const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(held));
+    if (file == INVALID_HANDLE_VALUE)
+        return windowsFailure(ERROR_INVALID_HANDLE);
+    if (auto failure = readable(file, Pipes::Taken))
+        return failure;
+    // A descriptor of our own, so the held one stays open for the process.
+    descriptor = ::_dup(held);
+    if (descriptor < 0)
+        return windowsFailure(ERROR_TOO_MANY_OPEN_FILES);
+    return std::nullopt;
+}
+
 std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
 {
     const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
     DWORD n = 0;
-    if (!ReadFile(file, buffer, DWORD(size), &n, nullptr))
+    if (!ReadFile(file, buffer, DWORD(size), &n, nullptr)) {
+        if (GetLastError() == ERROR_BROKEN_PIPE) { // the writer has closed the pipe: its end
+            got = 0;
+            return std::nullopt;
+        }
         return lastWindowsFailure();
+    }
     got = qsizetype(n);
     return std::nullopt;
 }

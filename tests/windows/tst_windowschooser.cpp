@@ -73,7 +73,8 @@ private slots:
 
     void drivesAreDriveLetters()
     {
-        const QList<Volume> drives = volumes();
+        const Volumes system(systemVolumes());
+        const QList<Volume> drives = system.drives();
         QVERIFY(!drives.isEmpty());
         const QRegularExpression letter(QStringLiteral("^[A-Z]:\\\\$"));
         QStringList labels;
@@ -89,7 +90,7 @@ private slots:
         QStringList sorted = labels;
         sorted.sort();
         QCOMPARE(labels, sorted);
-        QCOMPARE(currentFolderOn(QDir::fromNativeSeparators(current)).toUpper(),
+        QCOMPARE(system.currentFolderOn(QDir::fromNativeSeparators(current)).toUpper(),
                  QDir::currentPath().toUpper());
     }
 
