@@ -1,7 +1,7 @@
 #pragma once
-// The one owner of a Unix file descriptor: it closes what it holds when it goes out of scope
-// or takes another. Its close is not checked: every write has been flushed with fsync by then,
-// which is what reports a failure to write.
+// The one owner of a file descriptor (POSIX's, or the C run-time's on Windows): it closes what
+// it holds when it goes out of scope or takes another. Its close is not checked: every write
+// has been flushed by then, which is what reports a failure to write.
 
 #include <unistd.h>
 
