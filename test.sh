@@ -26,7 +26,7 @@ if [ "${1:-}" = --windows ]; then
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
     wineserver --wait
-    exec ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+    exec ctest --preset windows --parallel "$(nproc)"
 fi
 source scripts/prepare.sh
 exec ctest --preset "$preset" --parallel "$(nproc)"
