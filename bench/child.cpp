@@ -3,6 +3,11 @@
 //   --plain-read FILE     the same bytes with a plain buffered read
 //   --reencode FROM TO    every PNG in FROM decoded, then written to TO by Qt's PNG writer with
 //                         its default settings; prints the seconds spent writing, decoding left out
+//   --png-floor FROM      the floor of render's writing, for callgrind: every PNG in FROM
+//                         decoded to 8-bit RGB rows, then, counted alone, written to memory with
+//                         libpng, no filter, zlib level 1; prints how many
+//   --read-many N FILE    the floor of check's reading, for callgrind: ReadLevel of FILE N
+//                         times, counted alone
 
 #include "files/leveltext.h"
 #include "model/levelgrid.h"
@@ -14,8 +19,15 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <valgrind/callgrind.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <png.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +64,57 @@ int reencode(int argc, char *argv[])
     return 0;
 }
 
+static void discard(png_structp, png_bytep, png_size_t) { }
+
+// Decoding and the rows are made first; only libpng's writing is counted.
+int pngFloor(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QDir from(QString::fromLocal8Bit(argv[2]));
+    std::vector<QImage> pictures;
+    std::vector<std::vector<png_byte>> pixels;
+    for (const QString &name : from.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        const QImage picture = QImage(from.filePath(name)).convertToFormat(QImage::Format_RGB888);
+        if (picture.isNull())
+            return 1;
+        pictures.push_back(picture);
+    }
+    std::vector<std::vector<png_bytep>> rows;
+    for (QImage &picture : pictures) {
+        rows.emplace_back();
+        for (int y = 0; y < picture.height(); ++y)
+            rows.back().push_back(picture.scanLine(y));
+    }
+    CALLGRIND_ZERO_STATS;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(png, nullptr, discard, nullptr);
+        png_set_IHDR(png, info, png_uint_32(pictures[i].width()), png_uint_32(pictures[i].height()),
+                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
+        png_write_info(png, info);
+        png_write_rows(png, rows[i].data(), png_uint_32(rows[i].size()));
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+    }
+    std::printf("pictures: %zu\n", pictures.size());
+    std::fflush(stdout);
+    ::_exit(pictures.empty() ? 1 : 0); // the count ends here
+}
+
+int readMany(int times, const char *path)
+{
+    const QString name = QString::fromLocal8Bit(path);
+    vorrin::LevelGrid grid;
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < times; ++i)
+        vorrin::ReadLevel(name, grid);
+    ::_exit(0);
+}
+
 // The process's own peak resident memory, for vorrin-bench to read on stdout.
 int reportPeak(int exitCode)
 {
@@ -80,7 +143,12 @@ int main(int argc, char *argv[])
         return reportPeak(plainRead(argv[2]));
     if (is("--reencode", 2))
         return reencode(argc, argv);
-    std::fputs("usage: vorrin-bench-child --read FILE | --plain-read FILE | --reencode FROM TO\n",
+    if (is("--png-floor", 1))
+        return pngFloor(argc, argv);
+    if (is("--read-many", 2))
+        return readMany(std::atoi(argv[2]), argv[3]);
+    std::fputs("usage: vorrin-bench-child --read FILE | --plain-read FILE | --reencode FROM TO | "
+               "--png-floor FROM | --read-many N FILE\n",
                stderr);
     return 2;
 }

@@ -1,7 +1,10 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
-// Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--display :N]
+// Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
+//                     [--display :N] [--editor PATH]
 
+#include "callgrind.h"
+#include "choosing.h"
 #include "inprocess.h"
 #include "junk.h"
 #include "machine.h"
@@ -36,8 +39,10 @@ struct Settings {
     QString resultsPath;
     QString command; // as bench.sh was run: the arguments it passes on, not the ones it adds
     int pairs = 20;
-    int renderPairs = 15;
+    int renderPairs = 10;
+    int chooserPairs = 5;
     QString display; // an X server for the second start-up pass; none: offscreen only
+    QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
 };
 
 Settings settingsOf(const QStringList &arguments)
@@ -45,7 +50,8 @@ Settings settingsOf(const QStringList &arguments)
     Settings settings;
     settings.command = QStringLiteral("./bench.sh");
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] != QLatin1String("--results") && arguments[i] != QLatin1String("--display"))
+        if (arguments[i] != QLatin1String("--results") && arguments[i] != QLatin1String("--display")
+            && arguments[i] != QLatin1String("--editor"))
             settings.command += QLatin1Char(' ') + arguments[i] + QLatin1Char(' ') + arguments[i + 1];
         if (arguments[i] == QLatin1String("--results"))
             settings.resultsPath = arguments[++i];
@@ -53,8 +59,12 @@ Settings settingsOf(const QStringList &arguments)
             settings.pairs = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--render-pairs"))
             settings.renderPairs = qMax(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--chooser-pairs"))
+            settings.chooserPairs = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--display"))
             settings.display = arguments[++i];
+        else if (arguments[i] == QLatin1String("--editor"))
+            settings.editor = arguments[++i];
     }
     return settings;
 }
@@ -154,6 +164,131 @@ void addStartUp(std::vector<Figure> &figures, const std::vector<Program> &progra
         time(3, 2, bare, QString(), 0, QString());
         memory(3, 2, bare, 0);
     }
+}
+
+// One figure from two instruction counts; a count of 0 means callgrind could not make it.
+Figure instructionFigure(const QString &name, double measured, double floor,
+                         const QString &floorName, const QString &goal, double most,
+                         const QString &ifMissed)
+{
+    if (measured <= 0 || floor <= 0)
+        return notMeasured(name, QStringLiteral("callgrind gave no count"));
+    const double ratio = measured / floor;
+    return {name, instructionsText(measured), instructionsText(floor) + QLatin1Char(' ') + floorName,
+            {ratio, ratio, ratio}, QStringLiteral("-"), goal, goal.isEmpty() || ratio <= most,
+            ifMissed};
+}
+
+// The editor's start-up to its first paint, offscreen, against the text floor's, counted.
+void addStartUpInstructions(std::vector<Figure> &figures, const QDir &work,
+                            const std::vector<Program> &programs)
+{
+    std::fputs("Start-up, offscreen, under callgrind...\n", stderr);
+    const QStringList platform{QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    const auto count = [&](const Program &program) {
+        return instructionsOf(work, program.path, program.arguments, platform + program.environment);
+    };
+    figures.push_back(instructionFigure(
+        QStringLiteral("start-up to first paint, editor vs text floor, offscreen, instructions"),
+        count(programs[0]), count(programs[1]), programs[1].name, QStringLiteral("<= 1.03x"), 1.03,
+        QStringLiteral("see the notes below the table")));
+}
+
+// The chooser opening a folder: to its first paint and to its full lists, counted, against
+// QDir::entryList of the folder; timed, with the longest the window stood still.
+void addChooser(std::vector<Figure> &figures, const QDir &work, const ChooserCase &folder,
+                int pairs)
+{
+    std::fprintf(stderr, "Chooser, %s: %d pairs and callgrind...\n", qPrintable(folder.name),
+                 pairs);
+    const QString name = QStringLiteral("chooser opening a folder of ") + folder.name;
+    const ChooserSamples s = measureChooser(work, folder, pairs);
+    if (!s.trouble.isEmpty()) {
+        figures.push_back(notMeasured(name, s.trouble));
+        return;
+    }
+    const QString floorName = QStringLiteral("QDir::entryList");
+    const QString goal = QStringLiteral("<= 1.5x");
+    const QString where = QStringLiteral("see the notes below the table");
+    figures.push_back(instructionFigure(name + QStringLiteral(", to first paint"),
+                                        s.firstPaintInstructions, s.floorInstructions, floorName,
+                                        QString(), 0, QString()));
+    figures.push_back(instructionFigure(name + QStringLiteral(", to its full lists"),
+                                        s.filledInstructions, s.floorInstructions, floorName,
+                                        folder.goal ? goal : QString(), 1.5, where));
+    const QString floorTime = seconds(spreadOf(s.floor)) + QLatin1Char(' ') + floorName;
+    figures.push_back({name + QStringLiteral(", to first paint, time"), seconds(spreadOf(s.firstPaint)),
+                       floorTime, spreadOf(ratios(s.firstPaint, s.floor)), s.load.text(), QString(),
+                       true, QString()});
+    figures.push_back({name + QStringLiteral(", to its full lists, time"), seconds(spreadOf(s.filled)),
+                       floorTime, spreadOf(ratios(s.filled, s.floor)), s.load.text(), QString(),
+                       true, QString()});
+    const Spread gap = spreadOf(s.longestGap);
+    figures.push_back({name + QStringLiteral(", the longest the window stood still"), seconds(gap),
+                       QStringLiteral("-"), {}, s.load.text(),
+                       QStringLiteral("<= 100 ms in every run"), gap.max <= 0.1, where});
+}
+
+// render per level and check per file, each counted as 21 levels' count less one level's, so
+// that the process's start and end fall out; against libpng writing the same pictures with no
+// filter at zlib level 1, and against ReadLevel of the same files.
+void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
+{
+    std::fputs("render and check under callgrind...\n", stderr);
+    constexpr int levels = 21;
+    work.mkpath(QStringLiteral("counted"));
+    QStringList files;
+    for (int i = 0; i < levels; ++i) {
+        files << work.filePath(QStringLiteral("counted/level%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0) {
+            figures.push_back(notMeasured(QStringLiteral("render and check, instructions"),
+                                          QStringLiteral("cannot write the levels")));
+            return;
+        }
+    }
+    const auto tool = [&](const QString &command, const QStringList &levelFiles,
+                          const QString &output) {
+        QStringList arguments = QStringList{command} + levelFiles;
+        if (!output.isEmpty()) {
+            QDir(output).removeRecursively();
+            work.mkpath(output);
+            arguments << QStringLiteral("-o") << output << QStringLiteral("--scale")
+                      << QStringLiteral("1");
+        }
+        return instructionsOf(work, QStringLiteral(LEVEL_TOOL), arguments, {});
+    };
+    const QString pictures = work.filePath(QStringLiteral("counted-pictures"));
+    const double renderAll = tool(QStringLiteral("render"), files, pictures);
+    const double renderOne = tool(QStringLiteral("render"), files.mid(0, 1),
+                                  work.filePath(QStringLiteral("counted-picture")));
+    const double writing = instructionsOf(work, QStringLiteral(BENCH_CHILD),
+                                          {QStringLiteral("--png-floor"), pictures}, {});
+    const double perLevel = renderAll > 0 && renderOne > 0 ? (renderAll - renderOne) / (levels - 1) : 0;
+    figures.push_back(instructionFigure(
+        QStringLiteral("vorrin-level render, per level, instructions"), perLevel, writing / levels,
+        QStringLiteral("libpng writing the same pixels, no filter, zlib level 1"),
+        QStringLiteral("<= 1.25x"), 1.25, QStringLiteral("see the notes below the table")));
+
+    const double checkAll = tool(QStringLiteral("check"), files, QString());
+    const double checkOne = tool(QStringLiteral("check"), files.mid(0, 1), QString());
+    const int reads = 20;
+    const double reading = instructionsOf(work, QStringLiteral(BENCH_CHILD),
+                                          {QStringLiteral("--read-many"), QString::number(reads),
+                                           files.first()},
+                                          {});
+    const double perFile = checkAll > 0 && checkOne > 0 ? (checkAll - checkOne) / (levels - 1) : 0;
+    Figure check = instructionFigure(QStringLiteral("vorrin-level check, per file, instructions"),
+                                     perFile, reading / reads, QStringLiteral("ReadLevel of the file"),
+                                     QStringLiteral("<= 12 k instructions"), 0,
+                                     QStringLiteral("see the notes below the table"));
+    if (perFile > 0 && reading > 0) {
+        check.measured = QStringLiteral("%1 k instructions").arg(perFile / 1e3, 0, 'f', 1);
+        check.floor = QStringLiteral("%1 k instructions ReadLevel of the file")
+                          .arg(reading / reads / 1e3, 0, 'f', 1);
+        check.met = perFile <= 12000;
+    }
+    figures.push_back(check);
 }
 
 void addReading(std::vector<Figure> &figures, const QString &name, const QString &path, int pairs)
@@ -264,7 +399,7 @@ int main(int argc, char *argv[])
 
     const QStringList preloadQt6{QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT6)};
     std::vector<Program> programs{
-        {QStringLiteral("editor"), QStringLiteral(EDITOR), {}, preloadQt6, {}},
+        {QStringLiteral("editor"), settings.editor, {}, preloadQt6, {}},
         {QStringLiteral("text floor"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--button")},
          preloadQt6, {}},
         {QStringLiteral("bare window"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--bare")},
@@ -276,6 +411,7 @@ int main(int argc, char *argv[])
         programs.push_back(tiled);
     addStartUp(figures, programs, QStringLiteral("offscreen"),
                {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, settings.pairs);
+    addStartUpInstructions(figures, work, programs);
     if (!settings.display.isEmpty())
         addStartUp(figures, programs, QStringLiteral("Xvfb"),
                    {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + settings.display},
@@ -294,6 +430,14 @@ int main(int argc, char *argv[])
     addReadingPeak(figures, junk, settings.pairs);
     addCreditsTick(figures, settings.pairs);
     addRendering(figures, work, settings.renderPairs);
+    addLevelToolCounts(figures, work);
+    // The goal is set on the large folders: on a small one the dialog's own building and
+    // painting, the same for any folder, outweighs listing it.
+    for (const ChooserCase &folder : {ChooserCase{QStringLiteral("1,000 files"), 1000, 0, false},
+                                      ChooserCase{QStringLiteral("10,000 files"), 10000, 0, false},
+                                      ChooserCase{QStringLiteral("100,000 files"), 100000, 0, true},
+                                      ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000, true}})
+        addChooser(figures, work, folder, settings.chooserPairs);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
     if (settings.resultsPath.isEmpty())
@@ -309,8 +453,9 @@ int main(int argc, char *argv[])
                          "program further on so that every program takes every place in the "
                          "order equally often), reading and the "
                          "credits tick as %3 pairs of batches of about 5 ms (after 3 pairs not "
-                         "counted), rendering as %4 pairs (after 1 not counted). Each cell is the "
-                         "median with the least and the most in brackets; the ratio is each "
+                         "counted), rendering as %4 pairs and each chooser folder as %6 pairs "
+                         "(after 1 not counted). Instruction counts are callgrind's, one run "
+                         "each. Each cell is the median with the least and the most in brackets; the ratio is each "
                          "pair's own, so a change in load falls on both sides of it alike. The "
                          "load column is the load average as that figure's samples began and "
                          "ended.\n\n")
@@ -318,6 +463,7 @@ int main(int argc, char *argv[])
               .arg(settings.pairs)
               .arg(settings.renderPairs)
               .arg(settings.command)
+              .arg(settings.chooserPairs)
         + markdownTable(figures) + QLatin1Char('\n');
     if (!writeResults(settings.resultsPath, generated)) {
         std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));

@@ -5,6 +5,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
 vorrin_read_release_date()
 include(${CMAKE_CURRENT_LIST_DIR}/manpages.cmake)
 
+# The window fonts' folder: links to Wine's Tahoma files, which the package's postinst has
+# fontconfig cache (again whenever Wine's fonts change), so that the editor adds them from the
+# cache. Only the editor adds the folder; other programs' fonts stay as they were. The links are
+# relative, as Debian wants them: they reach Wine's fonts from an installation under /usr, and
+# elsewhere the editor finds no font in the folder and adds Wine's files itself.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/fonts)
+foreach(font tahoma.ttf tahomabd.ttf)
+    file(CREATE_LINK ../../wine/fonts/${font} ${PROJECT_BINARY_DIR}/fonts/${font} SYMBOLIC)
+endforeach()
+install(DIRECTORY ${PROJECT_BINARY_DIR}/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vorrin-tarvo/fonts)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 # A packager puts their own name and address here; the default is an honest placeholder
 # that lintian flags (bogus-mail-host).
 set(VORRIN_MAINTAINER_NAME "Vorrin Tarvo developers" CACHE STRING
@@ -64,9 +78,10 @@ if(VORRIN_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
     # Without dpkg-dev the libraries of Debian 12 are named by hand (zlib and zstd unpack the
-    # layers of Tiled maps for vorrin-level import).
+    # layers of Tiled maps for vorrin-level import, libpng writes its pictures, fontconfig
+    # adds the editor's font folder).
     string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
         "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), "
-        "zlib1g, libzstd1, libc6, libstdc++6")
+        "zlib1g, libzstd1, libpng16-16, libfontconfig1, libc6, libstdc++6")
 endif()
 include(CPack)

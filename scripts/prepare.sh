@@ -5,8 +5,9 @@
 
 source scripts/packages.sh
 
-# Building and running the editor: the tool chain, Qt, zlib (the configure step finds it for
-# vorrin-level, which unpacks Tiled's compressed maps) and the fonts of the editor's windows.
+# Building and running the editor: the tool chain, Qt, zlib and libpng (the configure step
+# finds them for vorrin-level, which unpacks Tiled's compressed maps and writes PNG), fontconfig (the editor adds its window
+# fonts' folder with it) and the fonts of the editor's windows.
 editor_packages=(
     cmake
     make
@@ -16,6 +17,8 @@ editor_packages=(
     qt6-base-dev-tools
     libgl-dev
     zlib1g-dev
+    libpng-dev
+    libfontconfig-dev
     fonts-dejavu-core
     fonts-wine
 )

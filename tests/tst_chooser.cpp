@@ -856,6 +856,81 @@ private slots:
         dialog.cmdOk->click();
         QCOMPARE(Module1::ChosenFile, QStringLiteral("still.lvl"));
     }
+
+    // A folder too large to list while the dialog waits: its lists fill behind the shown
+    // dialog, whole and in the order a small folder's are, and a folder opened meanwhile
+    // never receives the large one's entries.
+    void aLargeFolderFillsBehindTheDialog_data()
+    {
+        QTest::addColumn<bool>("openAnotherMeanwhile");
+        QTest::newRow("left to fill") << false;
+        QTest::newRow("another folder opened meanwhile") << true;
+    }
+    void aLargeFolderFillsBehindTheDialog()
+    {
+        QFETCH(bool, openAnotherMeanwhile);
+        const QString large = folder + QStringLiteral("/large");
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("large")));
+        QStringList files, folders;
+        for (int i = 0; i < 25000; ++i) {
+            // Mixed case, written out of order, so that the order shown is the sort's.
+            const QString name = QStringLiteral("%1evel%2.lvl")
+                                     .arg(i % 2 ? QLatin1Char('L') : QLatin1Char('l'))
+                                     .arg((i * 7919) % 25000, 5, 10, QLatin1Char('0'));
+            writeFile(large + QLatin1Char('/') + name);
+            files.append(name);
+        }
+        for (int i = 0; i < 1500; ++i) {
+            folders.append(QStringLiteral("Folder%1").arg(1499 - i, 4, 10, QLatin1Char('0')));
+            QVERIFY(QDir(large).mkdir(folders.last()));
+        }
+        writeFile(large + QStringLiteral("/.hidden.lvl"));
+        files.sort(Qt::CaseInsensitive);
+        folders.sort(Qt::CaseInsensitive);
+
+        QVERIFY(QDir::setCurrent(large));
+        frmFilename dialog(boxes);
+        QCOMPARE(dialog.dirDirs->path(), large);
+        if (openAnotherMeanwhile) {
+            QVERIFY(dialog.dirDirs->setPath(folder));
+            QCOMPARE(listed(dialog.filFiles), QStringList({"level.lvl"}));
+            QTest::qWait(3000); // time for the large folder's listing to come back
+            QCOMPARE(listed(dialog.filFiles), QStringList({"level.lvl"}));
+            QCOMPARE(dialog.dirDirs->currentItem()->childCount(), 2); // large, sub
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.filFiles->count(), files.size(), 20000);
+        QCOMPARE(listed(dialog.filFiles), files);
+        QTreeWidgetItem *open = dialog.dirDirs->currentItem();
+        QTRY_COMPARE(open->childCount(), folders.size());
+        QStringList shown;
+        for (int i = 0; i < open->childCount(); ++i)
+            shown.append(open->child(i)->text(0));
+        QCOMPARE(shown, folders);
+        QCOMPARE(open->child(0)->data(0, vorrin::FolderList::pathRole).toString(),
+                 large + QStringLiteral("/Folder0000"));
+    }
+
+    // The file list's rows are all one size, yet a name wider than the others still has its
+    // whole width in the row, as it would if every row were sized on its own.
+    void theWidestNameFitsItsRow()
+    {
+        const QString wide = QStringLiteral("a name much wider than every other name here.lvl");
+        for (int i = 0; i < 30; ++i)
+            writeFile(folder + QStringLiteral("/%1.lvl").arg(i, 2, 10, QLatin1Char('0')));
+        writeFile(folder + QLatin1Char('/') + wide);
+        frmFilename dialog(boxes);
+        const QList<QListWidgetItem *> found = dialog.filFiles->findItems(wide, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        const int needed = dialog.filFiles->fontMetrics().horizontalAdvance(wide);
+        const QRect row = dialog.filFiles->visualItemRect(found.first());
+        QVERIFY2(row.width() > needed,
+                 qPrintable(QStringLiteral("row %1 px wide for a name of %2 px")
+                                .arg(row.width())
+                                .arg(needed)));
+        QCOMPARE(dialog.filFiles->visualItemRect(dialog.filFiles->item(0)).height(),
+                 row.height());
+    }
 };
 
 QTEST_MAIN(ChooserTest)

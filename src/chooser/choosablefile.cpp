@@ -1,6 +1,6 @@
 #include "chooser/choosablefile.h"
 
-#include "chooser/undecodablefiles.h"
+#include "chooser/folderentries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,21 +28,11 @@ bool choosableFileExists(const QString &path)
 
 QStringList choosableFiles(const QString &folder)
 {
-    QStringList names;
-    // Without QDir::Hidden and QDir::System the hidden files, FIFOs, sockets and devices
-    // stay out already; the check below adds the Windows system mark.
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        if (isChoosableFile(entry))
-            names.append(entry.fileName());
-    }
-    const QStringList undecodable = undecodableFiles(folder);
-    if (!undecodable.isEmpty()) {
-        names.append(undecodable);
-        names.sort(Qt::CaseInsensitive);
-    }
-    return names;
+    FolderReader reader(folder);
+    FolderEntries entries;
+    while (!reader.read(entries, 4096)) { }
+    entries.sort();
+    return entries.files;
 }
 
 QString joinFolderAndName(const QString &folder, const QString &name)

@@ -18,7 +18,8 @@ bool choosableFileExists(const QString &path);
 // Whether Windows marks the file as a system file; never on Linux, where the file list's filter
 // keeps FIFOs, sockets and devices out instead.
 bool isMarkedSystem(const QFileInfo &file);
-// The choosable files of a folder, by name, ignoring case.
+// The choosable files of a folder, by name, ignoring case; a name that is not UTF-8 is listed
+// as Qt decodes it.
 QStringList choosableFiles(const QString &folder);
 // `folder` in native separators; a root folder already ends in the separator.
 QString joinFolderAndName(const QString &folder, const QString &name);

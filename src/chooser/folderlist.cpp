@@ -1,10 +1,18 @@
 #include "chooser/folderlist.h"
 
+#include "chooser/folderentries.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
+
+#include <memory>
+#include <thread>
 
 namespace vorrin {
 
@@ -18,6 +26,11 @@ bool canOpenFolder(const QString &folder)
 {
     return canRead(QFileInfo(folder));
 }
+
+// Entries read where the dialog waits: a folder of no more is listed before setPath returns.
+static constexpr int entriesAtOnce = 1024;
+// Files added to the file list in one turn of the event loop.
+static constexpr int filesAtOnce = 20000;
 
 static QString shownName(const QString &folder)
 {
@@ -51,35 +64,93 @@ bool FolderList::setPath(const QString &folder)
     for (QDir up(target); !up.isRoot() && up.cdUp();)
         chain.prepend(up.absolutePath());
 
+    const quint64 number = ++listing;
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    QTreeWidgetItem *top = nullptr;
     QTreeWidgetItem *current = nullptr;
     for (const QString &ancestor : chain) {
-        auto *item = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem(this);
-        item->setText(0, shownName(ancestor));
+        auto *item = new QTreeWidgetItem(QStringList{shownName(ancestor)});
         item->setIcon(0, openIcon);
         item->setData(0, pathRole, ancestor);
+        if (current)
+            current->addChild(item);
+        else
+            top = item;
         current = item;
     }
-    const QFileInfoList subfolders = QDir(target).entryInfoList(
-        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &subfolder : subfolders) {
-        auto *item = new QTreeWidgetItem(current);
-        item->setText(0, subfolder.fileName());
-        item->setIcon(0, closedIcon);
-        item->setData(0, pathRole, QDir::cleanPath(subfolder.absoluteFilePath()));
-    }
+    addTopLevelItem(top);
     expandAll();
     openItem = current;
     setCurrentItem(current);
     scrollToItem(current);
 
-    const bool changed = target != openFolder;
+    // The same folder opened again leaves the file list alone, unless it was still filling.
+    const bool withFiles = target != openFolder || filesPending;
     openFolder = target;
-    if (changed)
+    filesPending = withFiles;
+    if (withFiles)
         emit folderChanged(openFolder);
+
+    auto reader = std::make_unique<FolderReader>(target);
+    FolderEntries entries;
+    if (reader->read(entries, entriesAtOnce)) {
+        entries.sort();
+        showEntries(number, entries, withFiles);
+        return true;
+    }
+    // The thread holds what it uses and reaches the list only through the event loop, where
+    // the guard tells whether the list is still there.
+    std::thread([reader = std::move(reader), entries = std::move(entries), number, withFiles,
+                 guard = QPointer<FolderList>(this)]() mutable {
+        while (!reader->read(entries, entriesAtOnce)) { }
+        reader.reset();
+        entries.sort();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, number, entries = std::move(entries), withFiles] {
+                if (guard)
+                    guard->showEntries(number, entries, withFiles);
+            },
+            Qt::QueuedConnection);
+    }).detach();
     return true;
+}
+
+void FolderList::showEntries(quint64 number, const FolderEntries &entries, bool withFiles)
+{
+    if (number != listing)
+        return; // another folder has been opened since
+    // Built whole before they join the list, which then takes them in one insertion.
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QString parentPath = openFolder.endsWith(QLatin1Char('/')) ? openFolder
+                                                                   : openFolder + QLatin1Char('/');
+    QList<QTreeWidgetItem *> subfolders;
+    subfolders.reserve(entries.folders.size());
+    for (const QString &name : entries.folders) {
+        auto *item = new QTreeWidgetItem(QStringList{name});
+        item->setIcon(0, closedIcon);
+        item->setData(0, pathRole, parentPath + name);
+        subfolders.append(item);
+    }
+    openItem->addChildren(subfolders);
+    if (withFiles)
+        handOnFiles(number, entries.files);
+}
+
+void FolderList::handOnFiles(quint64 number, QStringList files)
+{
+    if (number != listing)
+        return;
+    if (files.size() <= filesAtOnce) {
+        filesPending = false;
+        emit filesListed(files);
+        return;
+    }
+    emit filesListed(files.first(filesAtOnce));
+    QTimer::singleShot(0, this, [this, number, rest = files.sliced(filesAtOnce)] {
+        handOnFiles(number, rest);
+    });
 }
 
 void FolderList::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,9 @@
 #pragma once
 // The chooser's folder list: the open folder's ancestors, the open folder and its subfolders,
 // indented like a tree. A double click or Enter opens the folder under the cursor.
+// The one listing of the open folder also gives the file list its files. A folder of more
+// entries than a glance takes is listed on a thread of its own, and its files are handed on a
+// batch at a time, so that the dialog shows the folder at once and never stands still.
 
 #include <QTreeWidget>
 
@@ -10,6 +13,8 @@ namespace vorrin {
 
 // Whether `folder` can be listed and its entries looked at. Waits as long as its volume does.
 bool canOpenFolder(const QString &folder);
+
+struct FolderEntries;
 
 class FolderList : public QTreeWidget
 {
@@ -32,6 +37,8 @@ public:
 
 signals:
     void folderChanged(const QString &path);
+    // After folderChanged: the open folder's choosable files, a batch at a time, by name.
+    void filesListed(const QStringList &names);
     // The user asked for a folder that cannot be read; the list stays where it was.
     void folderRefused(const QString &path);
     // The user asked for a folder on another volume; the list stays where it is until the
@@ -45,10 +52,14 @@ protected:
 
 private:
     void open(QTreeWidgetItem *item);
+    void showEntries(quint64 listing, const FolderEntries &entries, bool withFiles);
+    void handOnFiles(quint64 listing, QStringList files);
 
     QString openFolder;
     QTreeWidgetItem *openItem = nullptr; // openFolder's entry
     VolumeTest otherVolume;
+    quint64 listing = 0;       // the number of the latest listing; an older one is dropped
+    bool filesPending = false; // the file list has not yet had all of openFolder's files
 };
 
 } // namespace vorrin

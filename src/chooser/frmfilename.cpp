@@ -65,6 +65,7 @@ frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
     connect(probe, &vorrin::FolderProbe::gaveUp, this,
             [this](const QString &folder) { folderAnswered(folder, false); });
     connect(dirDirs, &vorrin::FolderList::folderChanged, this, &frmFilename::folderChange);
+    connect(dirDirs, &vorrin::FolderList::filesListed, filFiles, &vorrin::FileList::addNames);
     connect(dirDirs, &vorrin::FolderList::folderRefused, this, &frmFilename::sayUnreadable);
     // A click on the entry already selected counts as a click too.
     connect(filFiles, &QListWidget::itemSelectionChanged, this, &frmFilename::fileClick);
@@ -158,8 +159,7 @@ void frmFilename::folderAnswered(const QString &folder, bool opens)
 
 void frmFilename::folderChange()
 {
-    filFiles->clear();
-    filFiles->addItems(vorrin::choosableFiles(dirDirs->path()));
+    filFiles->clear(); // the folder list hands on the new folder's files
     showDriveOf(dirDirs->path());
     lblInfo->setText(infoText);
 }

@@ -1,26 +1,25 @@
 #include "model/nibart.h"
 
+#include "model/art/decodedpictures.h"
 #include "model/nibtable.h"
 
-#include <QImageReader>
-#include <QString>
+#include <QtGlobal>
 
 #include <array>
-
-// Resources compiled into a static library must be registered by hand.
-static void initArtResources() { Q_INIT_RESOURCE(art); }
+#include <cstring>
 
 namespace vorrin {
 
+// The pixels are compiled in already decoded: the picture wraps them, with no copy and no
+// decoding; a change to it works on a copy of its own.
 static QImage loadPicture(const char *name)
 {
-    static const bool registered = (initArtResources(), true);
-    Q_UNUSED(registered);
-    // Named as PNG with no guessing: a reader left to guess asks every image plugin first,
-    // which loads the jpeg, gif and ico plugins at start for nothing.
-    QImageReader reader(QStringLiteral(":/art/%1.png").arg(QLatin1String(name)), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    for (const art::DecodedPicture &picture : art::decodedPictures) {
+        if (std::strcmp(picture.name, name) == 0)
+            return QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.width,
+                          picture.height, picture.width * 4, picture.format);
+    }
+    qFatal("no picture named %s", name); // the table and the art are written together
 }
 
 const QImage &nibPicture(int nib)

@@ -37,14 +37,20 @@ inline constexpr char blankCode = ' ';
 inline constexpr char wallCode = 'W';
 inline constexpr char switchingWallCode = 'M';
 
+// For every byte, the index into nibTable of the nib it is the code of, or -1: made from the
+// table at compile time, so a lookup is one load however long the table grows.
+inline constexpr std::array<signed char, 256> nibIndexOfByte = [] {
+    std::array<signed char, 256> index{};
+    index.fill(-1);
+    for (int i = 0; i < int(nibTable.size()); ++i)
+        index[static_cast<unsigned char>(nibTable[i].code)] = static_cast<signed char>(i);
+    return index;
+}();
+
 // Index into nibTable of the nib whose code is exactly `code`, or -1 for a code outside the table.
 constexpr int nibIndex(char code)
 {
-    for (int i = 0; i < int(nibTable.size()); ++i) {
-        if (nibTable[i].code == code)
-            return i;
-    }
-    return -1;
+    return nibIndexOfByte[static_cast<unsigned char>(code)];
 }
 
 inline constexpr int blankNib = nibIndex(blankCode);

@@ -1,6 +1,7 @@
 // vorrin-artgen: draws every picture of the editor into one folder.
 // Usage: vorrin-artgen <output folder>
 
+#include "decoded.h"
 #include "pictures.h"
 #include "svg.h"
 #include "vga.h"
@@ -155,8 +156,11 @@ bool drawEverything(const QString &folder)
         {"blank.png", blank},
         {"logo.png", logo},
     };
-    for (const auto &[name, draw] : nibs)
+    QStringList shown; // the pictures the program shows, compiled in decoded
+    for (const auto &[name, draw] : nibs) {
         savePng(name, draw());
+        shown << QLatin1String(name);
+    }
 
     const QImage editor32 = editorIcon(32), editor16 = editorIcon(16);
     const QImage chooser32 = chooserIcon(32), chooser16 = chooserIcon(16);
@@ -164,6 +168,9 @@ bool drawEverything(const QString &folder)
     savePng("editor_icon_16.png", editor16);
     savePng("chooser_icon_32.png", chooser32);
     savePng("chooser_icon_16.png", chooser16);
+    shown << QStringLiteral("editor_icon_32.png") << QStringLiteral("editor_icon_16.png")
+          << QStringLiteral("chooser_icon_32.png") << QStringLiteral("chooser_icon_16.png");
+    write("decodedpictures.h", decodedPictures(QDir(outDir), shown, failed));
     write("editor.ico", icoFile({editor32, editor16}));
     write("chooser.ico", icoFile({chooser32, chooser16}));
 

@@ -43,21 +43,25 @@ static qsizetype sequenceLength(const uchar *text, qsizetype left)
     return length;
 }
 
+// Runs of valid UTF-8 are decoded whole; only a byte outside one is carried on its own.
 QString carriedText(const QByteArray &bytes)
 {
     QString text;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    qsizetype run = 0; // where the current run of valid UTF-8 began
     for (qsizetype i = 0; i < bytes.size();) {
         const qsizetype length = sequenceLength(data + i, bytes.size() - i);
-        if (length == 0) {
-            text += QChar(char16_t(firstCarriedByte + (data[i] - 0x80)));
-            ++i;
-        } else {
-            text += QString::fromUtf8(bytes.constData() + i, length);
+        if (length > 0) {
             i += length;
+            continue;
         }
+        text += QString::fromUtf8(bytes.constData() + run, i - run);
+        text += QChar(char16_t(firstCarriedByte + (data[i] - 0x80)));
+        run = ++i;
     }
-    return text;
+    if (run == 0)
+        return QString::fromUtf8(bytes);
+    return text.append(QString::fromUtf8(bytes.constData() + run, bytes.size() - run));
 }
 
 // A byte carried in an unpaired surrogate, or -1.
@@ -70,42 +74,55 @@ static int carriedByte(const QString &text, qsizetype i)
     return 0x80 + (c - firstCarriedByte);
 }
 
+// Runs without a carried byte are encoded whole.
 QByteArray carriedBytes(const QString &argument)
 {
     QByteArray bytes;
+    qsizetype run = 0;
     for (qsizetype i = 0; i < argument.size(); ++i) {
         const int byte = carriedByte(argument, i);
-        if (byte >= 0)
-            bytes.append(char(byte));
-        else if (argument[i].isHighSurrogate() && i + 1 < argument.size())
-            bytes += argument.mid(i++, 2).toUtf8();
-        else
-            bytes += QString(argument[i]).toUtf8();
+        if (byte < 0)
+            continue;
+        bytes += QStringView(argument).sliced(run, i - run).toUtf8();
+        bytes.append(char(byte));
+        run = i + 1;
     }
-    return bytes;
+    if (run == 0)
+        return argument.toUtf8();
+    return bytes + QStringView(argument).sliced(run).toUtf8();
 }
 
+// Runs that need no escape are copied whole; text that needs none is returned as it is.
 QString shown(const QString &text)
 {
     QString line;
+    qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F) && (c < 0xDC80 || c > 0xDCFF))
+            continue; // the common case, decided without looking at the neighbour
         const int byte = carriedByte(text, i);
+        const bool control = byte >= 0 || c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+        if (!control)
+            continue;
+        line += QStringView(text).sliced(run, i - run);
+        run = i + 1;
         if (c == '\n')
             line += QStringLiteral("\\n");
         else if (c == '\t')
             line += QStringLiteral("\\t");
         else if (c == '\r')
             line += QStringLiteral("\\r");
-        else if (byte >= 0 || c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+        else {
             // A C1 control is written as its UTF-8 bytes, like any other byte shown.
             const QByteArray bytes = byte >= 0 ? QByteArray(1, char(byte)) : QString(text[i]).toUtf8();
             for (char b : bytes)
                 line += QStringLiteral("\\x%1").arg(uchar(b), 2, 16, QLatin1Char('0'));
-        } else
-            line += text[i];
+        }
     }
-    return line;
+    if (run == 0)
+        return text;
+    return line.append(QStringView(text).sliced(run));
 }
 
 } // namespace vorrin

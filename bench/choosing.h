@@ -1,0 +1,30 @@
+#pragma once
+// The chooser opening a large folder, against QDir::entryList of the same folder.
+
+#include "samples.h"
+
+#include <QDir>
+
+#include <vector>
+
+namespace bench {
+
+struct ChooserCase {
+    QString name;
+    int files = 0;
+    int folders = 0;
+    bool goal = false; // whether the goal of 1.5 times the floor is set on it
+};
+
+struct ChooserSamples {
+    std::vector<double> firstPaint, filled, longestGap, floor; // seconds, one per pair
+    double firstPaintInstructions = 0, filledInstructions = 0, floorInstructions = 0;
+    Load load;
+    QString trouble; // empty when every run opened the folder whole
+};
+
+// Makes a folder of `files` empty files and `folders` subfolders under `work`, then times
+// `pairs` openings against the floor in turn and counts one of each with callgrind.
+ChooserSamples measureChooser(const QDir &work, const ChooserCase &folder, int pairs);
+
+} // namespace bench
