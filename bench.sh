@@ -10,8 +10,7 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages tiled xvfb qtbase5-dev valgrind fontconfig
 
-export BUILD_DIR=${BUILD_DIR:-build-bench}
-export CMAKE_ARGS="${CMAKE_ARGS:-} -DCMAKE_BUILD_TYPE=Release -DVORRIN_BENCHMARKS=ON -DBUILD_TESTING=OFF"
+preset=bench # CMakePresets.json: Release, VORRIN_BENCHMARKS, in build-bench/
 source scripts/prepare.sh >&2
 
 # The editor as installed, its window fonts' folder cached as the package's postinst caches it

@@ -4,12 +4,11 @@
 # --windows: the Windows build (scripts/windows.sh) and its suite, run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The presets (CMakePresets.json) hold the build trees, their options and the sanitizers'
+# settings for the tests.
+preset=default
 if [ "${1:-}" = --sanitize ]; then
-    export BUILD_DIR=${BUILD_DIR:-build-asan}
-    export CMAKE_ARGS="${CMAKE_ARGS:-} -DVORRIN_SANITIZE=ON"
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    preset=asan
 fi
 if [ "${1:-}" = --windows ]; then
     # The Windows build's suite under Wine, in the build's own prefix, made once before the
@@ -27,9 +26,7 @@ if [ "${1:-}" = --windows ]; then
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
     wineserver --wait
-    exec ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+    exec ctest --preset windows --parallel "$(nproc)"
 fi
 source scripts/prepare.sh
-export QT_QPA_PLATFORM=offscreen
-cd "$build_dir"
-exec ctest --output-on-failure --parallel "$(nproc)"
+exec ctest --preset "$preset" --parallel "$(nproc)"

@@ -64,7 +64,11 @@ int reencode(int argc, char *argv[])
     return 0;
 }
 
-static void discard(png_structp, png_bytep, png_size_t) { }
+namespace {
+
+void discard(png_structp, png_bytep, png_size_t) { }
+
+} // namespace
 
 // Decoding and the rows are made first; only libpng's writing is counted.
 int pngFloor(int argc, char *argv[])

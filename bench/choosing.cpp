@@ -7,7 +7,9 @@
 
 namespace bench {
 
-static bool makeFolder(const QString &path, const ChooserCase &folder)
+namespace {
+
+bool makeFolder(const QString &path, const ChooserCase &folder)
 {
     QDir dir(path);
     if (!dir.removeRecursively() || !QDir().mkpath(path))
@@ -24,7 +26,7 @@ static bool makeFolder(const QString &path, const ChooserCase &folder)
     return true;
 }
 
-static double valueOf(const QByteArray &output, const QByteArray &key)
+double valueOf(const QByteArray &output, const QByteArray &key)
 {
     const qsizetype at = output.indexOf(key + ':');
     if (at < 0)
@@ -33,6 +35,8 @@ static double valueOf(const QByteArray &output, const QByteArray &key)
         .trimmed()
         .toDouble();
 }
+
+} // namespace
 
 ChooserSamples measureChooser(const QDir &work, const ChooserCase &folder, int pairs)
 {

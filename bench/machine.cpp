@@ -7,7 +7,9 @@
 
 namespace bench {
 
-static QString firstMatch(const QString &file, const QString &pattern)
+namespace {
+
+QString firstMatch(const QString &file, const QString &pattern)
 {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
@@ -16,6 +18,8 @@ static QString firstMatch(const QString &file, const QString &pattern)
                            .match(QString::fromUtf8(source.readAll()));
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
+
+} // namespace
 
 QString machineDescription()
 {

@@ -16,7 +16,9 @@ extern char **environ;
 
 namespace bench {
 
-static std::vector<QByteArray> environmentWith(const QStringList &settings)
+namespace {
+
+std::vector<QByteArray> environmentWith(const QStringList &settings)
 {
     std::vector<QByteArray> entries;
     for (const QString &setting : settings)
@@ -31,6 +33,8 @@ static std::vector<QByteArray> environmentWith(const QStringList &settings)
     }
     return entries;
 }
+
+} // namespace
 
 ProcessRun runProcess(const QString &program, const QStringList &arguments,
                       const QStringList &environment)

@@ -5,15 +5,19 @@
 
 namespace bench {
 
-static const QString beginMarker = QStringLiteral("<!-- bench.sh: figures -->");
-static const QString endMarker = QStringLiteral("<!-- bench.sh: end of figures -->");
+namespace {
 
-static QString verdict(const Figure &figure)
+const QString beginMarker = QStringLiteral("<!-- bench.sh: figures -->");
+const QString endMarker = QStringLiteral("<!-- bench.sh: end of figures -->");
+
+QString verdict(const Figure &figure)
 {
     if (figure.goal.isEmpty())
         return QStringLiteral("no goal");
     return figure.met ? QStringLiteral("met") : QStringLiteral("MISSED");
 }
+
+} // namespace
 
 QString spreadText(const Spread &spread, double scale, int decimals, const QString &unit)
 {
@@ -23,10 +27,14 @@ QString spreadText(const Spread &spread, double scale, int decimals, const QStri
              number(spread.min), number(spread.max));
 }
 
-static QString ratioText(const Figure &figure)
+namespace {
+
+QString ratioText(const Figure &figure)
 {
     return spreadText(figure.ratio, 1, 3, QString());
 }
+
+} // namespace
 
 QString markdownTable(const std::vector<Figure> &figures)
 {

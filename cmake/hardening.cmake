@@ -1,7 +1,7 @@
-# Debian's hardening flags for every build: fortified functions, a strong stack protector,
-# full RELRO with immediate binding and position-independent executables. Taken from
-# dpkg-buildflags where it is installed, so the binaries match what Debian's own packages
-# use; the same list otherwise.
+# Debian's hardening flags for every target of ours, on vorrin_build (cmake/flags.cmake):
+# fortified functions, a strong stack protector, full RELRO with immediate binding and
+# position-independent executables. Taken from dpkg-buildflags where it is installed, so the
+# binaries match what Debian's own packages use; the same list otherwise.
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
@@ -41,9 +41,9 @@ if(VORRIN_SANITIZE OR VORRIN_FUZZ)
 endif()
 list(JOIN VORRIN_HARDENING_COMPILE_FLAGS " " compile_flags)
 list(JOIN VORRIN_HARDENING_LINK_FLAGS " " link_flags)
-message(STATUS "Hardening flags: ${compile_flags} ${link_flags}")
+set(VORRIN_HARDENING_SUMMARY "${compile_flags} ${link_flags}") # shown by cmake/summary.cmake
 list(TRANSFORM VORRIN_HARDENING_COMPILE_FLAGS REPLACE "^(-D_FORTIFY_SOURCE.*)$"
      "$<$<NOT:$<CONFIG:Debug>>:\\1>")
 
-add_compile_options(${VORRIN_HARDENING_COMPILE_FLAGS})
-add_link_options(${VORRIN_HARDENING_LINK_FLAGS})
+target_compile_options(vorrin_build INTERFACE ${VORRIN_HARDENING_COMPILE_FLAGS})
+target_link_options(vorrin_build INTERFACE ${VORRIN_HARDENING_LINK_FLAGS})

@@ -44,7 +44,7 @@ void checkBounds(const TiledMap &map)
         if (layer.data.text.size() > layerTextLimit)
             violation("a layer holds more text than the limit");
         const auto tiles = layerTiles(layer.data);
-        if (const auto *numbers = std::get_if<QList<quint32>>(&tiles); numbers && numbers->size() > cellCount)
+        if (tiles && tiles->size() > cellCount)
             violation("a layer unpacks to more tiles than a level has cells");
     }
 }
@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The readers alone, so their bounds are checked on what they build.
     const bool xml = looksLikeXml(bytes);
     const auto map = xml ? readTmx(bytes) : readTmj(bytes);
-    if (const auto *read = std::get_if<TiledMap>(&map))
-        checkBounds(*read);
+    if (map)
+        checkBounds(*map);
 
     // The whole import, from memory, tilesets named by the input looked up among the fixtures.
     checkImport(importMap(bytes, fixtures));

@@ -13,10 +13,14 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-static void run(const QByteArray &bytes)
+namespace {
+
+void run(const QByteArray &bytes)
 {
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
 }
+
+} // namespace
 
 int main(int argc, char *argv[])
 {

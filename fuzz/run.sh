@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds a reading fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) in a build tree of
-# its own, from the same CMake source lists as the editor, and runs it on its seeds.
+# Builds a reading fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) in build-fuzz/ (the
+# preset fuzz), from the same CMake source lists as the editor, and runs it on its seeds.
 # ./fuzz/run.sh [map] [libFuzzer flags], for example
 # ./fuzz/run.sh -runs=10000000 -jobs=2 -workers=2    (the level reader)
 # ./fuzz/run.sh map -max_total_time=600             (Tiled maps and tilesets)
@@ -11,14 +11,14 @@ source scripts/packages.sh
 ensure_packages clang libclang-rt-14-dev cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
     zlib1g-dev libzstd-dev
 
-out=${FUZZ_DIR:-build-fuzz}
-CXX=clang++ cmake -S . -B "$out" -DVORRIN_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+out=build-fuzz
+cmake --preset fuzz >/dev/null
 target=level_fuzzer
 if [ "${1:-}" = map ]; then
     target=map_fuzzer
     shift
 fi
-cmake --build "$out" --parallel "$(nproc)" --target "$target"
+cmake --build --preset fuzz --parallel "$(nproc)" --target "$target"
 mkdir -p "$out/corpus" "$out/corpus-map" "$out/artifacts"
 # New finds go to the build folder's corpus; the seeds stay as committed.
 if [ "$target" = map_fuzzer ]; then

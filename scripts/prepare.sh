@@ -1,6 +1,7 @@
 # Shared by run.sh, test.sh and bench.sh: installs what a fresh Debian 12 machine lacks, then
-# configures and builds into build/. Sourced, not run. With editor_only=yes set before it
-# (run.sh), only what the editor needs is installed and only the editor is built.
+# configures and builds with a preset of CMakePresets.json (preset=NAME set before it; default
+# when unset) and shows the configure summary. Sourced, not run. With editor_only=yes set
+# before it (run.sh), only what the editor needs is installed and only the editor is built.
 
 source scripts/packages.sh
 
@@ -45,7 +46,9 @@ test_packages=(
     wine
 )
 
-build_dir=${BUILD_DIR:-build}
+preset=${preset:-default}
+# Where the preset builds: build/ for the default, build-NAME/ for the others.
+if [ "$preset" = default ]; then build_dir=build; else build_dir=build-$preset; fi
 if [ "${editor_only:-}" = yes ]; then
     ensure_packages "${editor_packages[@]}"
     build_targets=(--target vorrin-tarvo)
@@ -53,5 +56,6 @@ else
     ensure_packages "${editor_packages[@]}" "${test_packages[@]}"
     build_targets=()
 fi
-cmake -S . -B "$build_dir" ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)" "${build_targets[@]}"
+# The summary's lines only: CMake's own chatter stays out, its warnings and errors do not.
+cmake --preset "$preset" | { grep '^-- Vorrin Tarvo: ' || true; }
+cmake --build --preset "$preset" --parallel "$(nproc)" "${build_targets[@]}"

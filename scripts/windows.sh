@@ -109,16 +109,13 @@ build_qt() {
 
 [ -f "$qt_prefix/complete" ] || build_qt
 
-# The editor, the level tool and, with --tests, the Windows suite. ctest runs the tests
+# The editor, the level tool and, with --tests, the Windows suite, with the preset windows
+# (CMakePresets.json) in build-windows/, against the Qt built above. ctest runs the tests
 # through Wine in a prefix of the build's own (test.sh --windows sets it up), so nothing of the
 # user's Wine is touched.
-build_dir=${BUILD_DIR:-build-windows}
-cmake -S . -B "$build_dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$tests" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$PWD/$build_dir/wine;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;wine" \
-    ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+export VORRIN_WINDOWS_QT=$qt_prefix
+cmake --preset windows -DBUILD_TESTING="$tests" | { grep '^-- Vorrin Tarvo: ' || true; }
+cmake --build --preset windows --parallel "$(nproc)"
 if [ "$package" = yes ]; then
-    (cd "$build_dir" && cpack)
+    (cd build-windows && cpack)
 fi

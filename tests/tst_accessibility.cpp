@@ -20,26 +20,30 @@
 
 using namespace vorrin;
 
-static QAccessibleInterface *accessible(QObject *object)
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-static QString nameOf(QAccessibleInterface *iface)
+QString nameOf(QAccessibleInterface *iface)
 {
     return iface ? iface->text(QAccessible::Name) : QStringLiteral("(no interface)");
 }
 
-static QAccessibleTableInterface *gridTable(Form1 &form)
+QAccessibleTableInterface *gridTable(Form1 &form)
 {
     QAccessibleInterface *grid = accessible(form.Image1);
     return grid ? grid->tableInterface() : nullptr;
 }
 
-static QString cellName(Form1 &form, int row, int column)
+QString cellName(Form1 &form, int row, int column)
 {
     return nameOf(gridTable(form)->cellAt(row, column));
 }
+
+} // namespace
 
 class AccessibilityTest : public QObject
 {

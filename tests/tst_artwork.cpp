@@ -9,12 +9,14 @@
 
 using namespace vorrin;
 
-static QImage picture(char code)
+namespace {
+
+QImage picture(char code)
 {
     return nibPicture(nibIndex(code));
 }
 
-static QSet<QRgb> coloursOf(const QImage &image)
+QSet<QRgb> coloursOf(const QImage &image)
 {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
@@ -23,7 +25,9 @@ static QSet<QRgb> coloursOf(const QImage &image)
     return colours;
 }
 
-static const QRgb blankFill = qRgb(34, 30, 31);
+const QRgb blankFill = qRgb(34, 30, 31);
+
+} // namespace
 
 class ArtworkTest : public QObject
 {

@@ -23,21 +23,23 @@
 
 using namespace vorrin;
 
-static const auto loadAdvice = QStringLiteral(
+namespace {
+
+const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
-static const auto saveAdvice = QStringLiteral(
+const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
 
-static QString failureText(const QString &failure, const QString &advice)
+QString failureText(const QString &failure, const QString &advice)
 {
     return failure + QStringLiteral("\r\n\r\n") + advice;
 }
 
 // The level in the editor before each bad input arrives: every row tells where it came from.
-static QList<QByteArray> mazeRows()
+QList<QByteArray> mazeRows()
 {
     QList<QByteArray> rows = walledRows();
     for (int r = 1; r < 14; ++r)
@@ -46,13 +48,15 @@ static QList<QByteArray> mazeRows()
 }
 
 // A level that differs from the maze in every row.
-static QList<QByteArray> incomingRows()
+QList<QByteArray> incomingRows()
 {
     QList<QByteArray> rows;
     for (int r = 0; r < 15; ++r)
         rows.append(QByteArray(20, nibTable[14 - r].code));
     return rows;
 }
+
+} // namespace
 
 class BadInputTest : public QObject
 {

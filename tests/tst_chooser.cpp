@@ -35,8 +35,12 @@
 #include <sys/stat.h>
 #endif
 
-static const auto missingFileText = QStringLiteral("Can't find the file you selected/entered.");
-static const auto infoText = QStringLiteral("Select a file, or enter one in the box below:");
+namespace {
+
+const auto missingFileText = QStringLiteral("Can't find the file you selected/entered.");
+const auto infoText = QStringLiteral("Select a file, or enter one in the box below:");
+
+} // namespace
 
 // Runs `answer` on the first window of class T that is shown, once the event loop that
 // shows it turns: how a test answers a modal exec() without waiting.
@@ -65,14 +69,16 @@ private:
     std::function<void(T *)> answer;
 };
 
-static void writeFile(const QString &path)
+namespace {
+
+void writeFile(const QString &path)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write("W\r\n");
 }
 
-static QTreeWidgetItem *folderItem(QTreeWidget *list, const QString &path)
+QTreeWidgetItem *folderItem(QTreeWidget *list, const QString &path)
 {
     for (QTreeWidgetItemIterator it(list); *it; ++it) {
         if ((*it)->data(0, vorrin::FolderList::pathRole).toString() == path)
@@ -81,7 +87,7 @@ static QTreeWidgetItem *folderItem(QTreeWidget *list, const QString &path)
     return nullptr;
 }
 
-static QStringList listed(const QListWidget *list)
+QStringList listed(const QListWidget *list)
 {
     QStringList names;
     for (int row = 0; row < list->count(); ++row)
@@ -89,7 +95,7 @@ static QStringList listed(const QListWidget *list)
     return names;
 }
 
-static void clickFile(frmFilename &dialog, const QString &name, bool twice = false)
+void clickFile(frmFilename &dialog, const QString &name, bool twice = false)
 {
     const QList<QListWidgetItem *> found = dialog.filFiles->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
@@ -100,7 +106,7 @@ static void clickFile(frmFilename &dialog, const QString &name, bool twice = fal
         QTest::mouseDClick(dialog.filFiles->viewport(), Qt::LeftButton, {}, at);
 }
 
-static void doubleClickFolder(frmFilename &dialog, const QString &path)
+void doubleClickFolder(frmFilename &dialog, const QString &path)
 {
     QTreeWidgetItem *item = folderItem(dialog.dirDirs, path);
     QVERIFY2(item, qPrintable(path));
@@ -108,6 +114,8 @@ static void doubleClickFolder(frmFilename &dialog, const QString &path)
     QTest::mouseClick(dialog.dirDirs->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(dialog.dirDirs->viewport(), Qt::LeftButton, {}, at);
 }
+
+} // namespace
 
 // The volumes of a mount table written for the test, asked through a fake that counts the
 // questions and keeps every folder under `hung` waiting, as a stopped FUSE daemon does, until

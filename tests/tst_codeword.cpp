@@ -13,12 +13,16 @@
 
 using namespace vorrin;
 
-static const QChar backspace = u'\b';
-static const QChar tab = u'\t';
-static const QChar shiftTab = u'\x19';
-static const QChar del = u'\x7f';
-static const QChar enter = u'\r';
-static const QChar escape = u'\x1b';
+namespace {
+
+const QChar backspace = u'\b';
+const QChar tab = u'\t';
+const QChar shiftTab = u'\x19';
+const QChar del = u'\x7f';
+const QChar enter = u'\r';
+const QChar escape = u'\x1b';
+
+} // namespace
 
 class CodeWordTest : public QObject
 {

@@ -16,29 +16,33 @@
 
 using namespace vorrin;
 
-static const auto title = QStringLiteral("Vorrin Tarvo");
-static const auto saveAdvice = QStringLiteral(
+namespace {
+
+const auto title = QStringLiteral("Vorrin Tarvo");
+const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
-static const auto gameAdvice = QStringLiteral(
+const auto gameAdvice = QStringLiteral(
     "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
     "program's folder or on the PATH, and that Wine is installed to run it.");
-static const auto loadAdvice = QStringLiteral(
+const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
-static const auto loadQuestionText =
+const auto loadQuestionText =
     QStringLiteral("Are you sure you want to load a file without saving this level?");
 
-static Message failureBox(const QString &failure, const QString &advice)
+Message failureBox(const QString &failure, const QString &advice)
 {
     return {.text = failure + QStringLiteral("\r\n\r\n") + advice};
 }
 
-static Message informationBox(const QString &text)
+Message informationBox(const QString &text)
 {
     return {.title = title, .text = text, .icon = Message::Icon::Information};
 }
+
+} // namespace
 
 // Starts the game for real, as the window does, from an editor folder of the test's own.
 class RealStartDesktop : public ScriptedDesktop

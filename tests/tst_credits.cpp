@@ -10,11 +10,15 @@
 
 using namespace vorrin;
 
-static bool isBorder(int cell)
+namespace {
+
+bool isBorder(int cell)
 {
     const int row = cell / 20, column = cell % 20;
     return row == 0 || row == 14 || column == 0 || column == 19;
 }
+
+} // namespace
 
 class CreditsTest : public QObject
 {

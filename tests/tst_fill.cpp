@@ -11,12 +11,14 @@
 
 using namespace vorrin;
 
-static const Message fillQuestion{
+namespace {
+
+const Message fillQuestion{
     .title = QStringLiteral("Fill Blanks"),
     .text = QStringLiteral("Are you sure you want to fill the blank squares with the currently selected "
                    "nib?  It is recommended you save the level before doing this."),
     .icon = Message::Icon::Warning};
-static const Message undoQuestion{
+const Message undoQuestion{
     .title = QStringLiteral("Vorrin Tarvo"),
     .text = QStringLiteral("This function will undo blank filling to how it was before you clicked the "
                    "'Fill Blanks' button, regardless of any editing you've done.  Do you want "
@@ -24,20 +26,20 @@ static const Message undoQuestion{
     .icon = Message::Icon::Question};
 
 // A level from rows given as text: '.' stands for a blank.
-static QByteArray level(QList<QByteArray> rows)
+QByteArray level(QList<QByteArray> rows)
 {
     for (QByteArray &row : rows)
         row.replace('.', ' ');
     return levelFileText(rows);
 }
 
-static void setLevel(Form1 &form, const QByteArray &text)
+void setLevel(Form1 &form, const QByteArray &text)
 {
     for (int cell = 0; cell < cellCount; ++cell)
         form.level().SetNib(text[cell / 20 * 22 + cell % 20], cell);
 }
 
-static QList<qint16> interiorCells()
+QList<qint16> interiorCells()
 {
     QList<qint16> cells;
     for (int row = 1; row <= 13; ++row)
@@ -45,6 +47,8 @@ static QList<qint16> interiorCells()
             cells.append(qint16(row * 20 + column));
     return cells;
 }
+
+} // namespace
 
 class FillTest : public QObject
 {

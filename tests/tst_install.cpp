@@ -16,15 +16,17 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-static const QString metainfo
+namespace {
+
+const QString metainfo
     = QStringLiteral("share/metainfo/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml");
-static const QString completion = QStringLiteral("share/bash-completion/completions/vorrin-level");
-static const QString scalableIcon
+const QString completion = QStringLiteral("share/bash-completion/completions/vorrin-level");
+const QString scalableIcon
     = QStringLiteral("share/icons/hicolor/scalable/apps/vorrin-tarvo.svg");
 
 // Paints an SVG made of pixel-sized rectangles into an image of its size, as any SVG renderer
 // would at 1:1, so that its pixels can be compared with a PNG's. Null for a broken file.
-static QImage paintedRectangles(const QByteArray &svg)
+QImage paintedRectangles(const QByteArray &svg)
 {
     QXmlStreamReader reader(svg);
     QImage image;
@@ -49,11 +51,13 @@ static QImage paintedRectangles(const QByteArray &svg)
     return reader.hasError() ? QImage() : image;
 }
 
-static QByteArray readAll(const QString &path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+} // namespace
 
 class InstallTest : public QObject
 {

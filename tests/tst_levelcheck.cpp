@@ -6,7 +6,11 @@
 
 using namespace vorrin;
 
-static const QString levels = QStringLiteral(FIXTURES "/level/");
+namespace {
+
+const QString levels = QStringLiteral(FIXTURES "/level/");
+
+} // namespace
 
 class LevelCheckTest : public QObject
 {

@@ -36,19 +36,21 @@
 
 using namespace vorrin;
 
-static const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
-static const QByteArray oldLevel = QByteArray(330, 'O');
+namespace {
 
-static const char aclName[] = "system.posix_acl_access";
-static const char defaultAclName[] = "system.posix_acl_default";
-static const char attributeName[] = "user.vorrin.note";
+const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
+const QByteArray oldLevel = QByteArray(330, 'O');
 
-static QByteArray native(const QString &path)
+const char aclName[] = "system.posix_acl_access";
+const char defaultAclName[] = "system.posix_acl_default";
+const char attributeName[] = "user.vorrin.note";
+
+QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
-static QByteArray attribute(const QString &path, const char *name)
+QByteArray attribute(const QString &path, const char *name)
 {
     char value[1024];
     const ssize_t size = ::getxattr(native(path).constData(), name, value, sizeof value);
@@ -57,7 +59,7 @@ static QByteArray attribute(const QString &path, const char *name)
 
 // An ACL that also lets nobody read and write: the kernel's binary form of
 // "u::rw-,u:nobody:rw-,g::r--,m::rw-,o::r--", for a file or as a folder's default.
-static QByteArray aclWithNobody()
+QByteArray aclWithNobody()
 {
     struct Entry {
         quint16 tag, permissions;
@@ -71,7 +73,7 @@ static QByteArray aclWithNobody()
 }
 
 // A file's inode flags (chattr's), -1 where they cannot be read.
-static int inodeFlags(const QString &path)
+int inodeFlags(const QString &path)
 {
     const int file = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int flags = -1;
@@ -82,7 +84,7 @@ static int inodeFlags(const QString &path)
     return flags;
 }
 
-static bool setInodeFlags(const QString &path, int flags)
+bool setInodeFlags(const QString &path, int flags)
 {
     const int file = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const bool set = file >= 0 && ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
@@ -90,6 +92,8 @@ static bool setInodeFlags(const QString &path, int flags)
         ::close(file);
     return set;
 }
+
+} // namespace
 
 // All that a save must keep of the file it saves to, and its bytes.
 struct Snapshot {
@@ -123,9 +127,11 @@ struct Snapshot {
     }
 };
 
+namespace {
+
 // Saves as another user and under a file size limit where asked. The failure's number, 0 for
 // none.
-static int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_t limit)
+int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_t limit)
 {
     return runInChild({.user = user, .fileSize = limit}, [&](QByteArray &) {
         const std::optional<Failure> failure = WriteLevelFile(target, text);
@@ -133,13 +139,17 @@ static int saveInChild(const QString &target, const QByteArray &text, uid_t user
     }).status;
 }
 
+} // namespace
+
 // Answers for tracedSave: the child could not be traced, or did not end.
 constexpr int untraceable = -2, unended = -1;
+
+namespace {
 
 // Saves the new level to `target` in a traced child; `atStop(child, entering)` runs while
 // the child waits on entering each system call and again on leaving it. The save's failure
 // number, 0 for none.
-static int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
+int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
 {
     const pid_t child = ::fork();
     if (child < 0)
@@ -176,6 +186,8 @@ static int tracedSave(const QString &target, const std::function<void(pid_t, boo
     return unended;
 }
 
+} // namespace
+
 // The `nth` call of system call `call` answers `result` instead: a negative error number
 // without running, or a count of bytes after running (a short write).
 struct Injection {
@@ -188,7 +200,9 @@ Q_DECLARE_METATYPE(QList<Injection>)
 // Registers are read and written for x86-64 alone; elsewhere the answer is cannotInject.
 constexpr int cannotInject = -3;
 
-static int saveWithInjections(const QString &target, const QList<Injection> &injections)
+namespace {
+
+int saveWithInjections(const QString &target, const QList<Injection> &injections)
 {
 #if defined(__x86_64__)
     QHash<long, int> made;
@@ -221,6 +235,8 @@ static int saveWithInjections(const QString &target, const QList<Injection> &inj
     return cannotInject;
 #endif
 }
+
+} // namespace
 
 class LevelFileTest : public QObject
 {
@@ -280,157 +296,233 @@ class LevelFileTest : public QObject
         QString target;  // the path given to the save
         QString watched; // the file that must keep what it was
         QByteArray text = newLevel;
+        QString otherName; // a second name of the watched file, where the set-up made one
     };
 
-    // Lays out the files of one case; `skip` says why this machine cannot make it.
-    void arrange(const QString &kind, Case &c, QString &skip)
+    // Lays out the files of one case, from a Case whose target and watched file are
+    // "level.txt"; `skip` says why this machine cannot make it.
+    using Arrange = std::function<void(Case &, QString &skip)>;
+
+    static QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+    Arrange noFile()
     {
-        c.target = c.watched = path(QStringLiteral("level.txt"));
-        if (kind == QLatin1String("new file"))
-            return;
-        if (kind == QLatin1String("255-byte name, new") || kind == QLatin1String("255-byte name")) {
+        return [](Case &, QString &) {};
+    }
+
+    Arrange oldFile(QByteArray old = oldLevel)
+    {
+        return [this, old](Case &c, QString &) { put(c.target, old); };
+    }
+
+    Arrange withMode(mode_t mode)
+    {
+        return [this, mode](Case &c, QString &) {
+            put(c.target, oldLevel);
+            QCOMPARE(::chmod(native(c.target).constData(), mode), 0);
+        };
+    }
+
+    Arrange longName(bool existing)
+    {
+        return [this, existing](Case &c, QString &) {
             c.target = c.watched = path(QString(251, QLatin1Char('n')) + QStringLiteral(".txt"));
-            if (kind == QLatin1String("255-byte name"))
+            if (existing)
                 put(c.target, oldLevel);
-            return;
-        }
-        if (kind == QLatin1String("link to a missing file")) {
+        };
+    }
+
+    Arrange linkToMissingFile()
+    {
+        return [this](Case &c, QString &) {
             c.watched = path(QStringLiteral("real.txt"));
             QVERIFY2(QFile::link(QStringLiteral("real.txt"), c.target), "link");
-            return;
-        }
-        if (kind.contains(QLatin1String("sticky folder,"))) {
-            plantLink(kind, c);
-            return;
-        }
-        if (kind.startsWith(QLatin1String("in nobody's folder,"))) {
-            // "in nobody's folder, <owner>'s file <mode>"
-            const QString theirs = path(QStringLiteral("nobody's"));
-            QDir().mkpath(theirs);
-            QCOMPARE(::chown(native(theirs).constData(), nobody, nobody), 0);
-            c.target = c.watched = theirs + QStringLiteral("/level.txt");
-            put(c.target, oldLevel);
-            const uid_t owner = kind.contains(QLatin1String("root's")) ? 0 : nobody;
-            QCOMPARE(::chown(native(c.target).constData(), owner, owner), 0);
-            QCOMPARE(::chmod(native(c.target).constData(), kind.right(4).toUInt(nullptr, 8)), 0);
-            return;
-        }
-        if (kind.startsWith(QLatin1String("full disk"))) {
-            if (!mountFullDisk(path(QStringLiteral("small")))) {
-                skip = QStringLiteral("cannot mount a small tmpfs here (%1)")
-                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
-                return;
-            }
-            c.target = c.watched = smallDisk + QStringLiteral("/level.txt");
-            const bool inPlace = kind.endsWith(QLatin1String("in place"));
-            put(c.target, inPlace ? QByteArray("old level") : oldLevel);
-            if (inPlace) {
-                QCOMPARE(::link(native(c.target).constData(),
-                                native(smallDisk + QStringLiteral("/other name.txt")).constData()),
-                         0);
-                c.text = QByteArray(8192, 'P'); // more pages than the old level's one
-            }
-            fillDisk();
-            return;
-        }
+        };
+    }
 
-        // Old levels shorter than, as long as and longer than the new one.
-        QByteArray old = oldLevel;
-        if (kind == QLatin1String("short file, size limit, in place"))
-            old = "old level";
-        else if (kind == QLatin1String("same length, in place"))
-            old = QByteArray(c.text.size(), 'O');
-        else if (kind == QLatin1String("long file, in place"))
-            old = QByteArray(400, 'O');
-        put(c.target, old);
-        const QByteArray target = native(c.target);
-        if (kind == QLatin1String("mode 0640")) {
-            ::chmod(target.constData(), 0640);
-        } else if (kind == QLatin1String("hard link") || kind.endsWith(QLatin1String("in place"))) {
-            const QByteArray other = native(path(QStringLiteral("other name.txt")));
-            QCOMPARE(::link(target.constData(), other.constData()), 0);
-        } else if (kind == QLatin1String("ACL entry for nobody")) {
+    // A second name beside the file, so that only writing in place keeps both.
+    void addOtherName(Case &c, const QString &folderPath)
+    {
+        c.otherName = folderPath + QStringLiteral("/other name.txt");
+        QCOMPARE(::link(native(c.target).constData(), native(c.otherName).constData()), 0);
+    }
+
+    // Old levels shorter than, as long as and longer than the new one.
+    Arrange hardLinked(QByteArray old = oldLevel)
+    {
+        return [this, old](Case &c, QString &) {
+            put(c.target, old);
+            addOtherName(c, folder.path());
+        };
+    }
+
+    Arrange aclForNobody()
+    {
+        return [this](Case &c, QString &skip) {
+            put(c.target, oldLevel);
             const QByteArray acl = aclWithNobody();
-            if (::setxattr(target.constData(), aclName, acl.constData(), size_t(acl.size()), 0))
+            if (::setxattr(native(c.target).constData(), aclName, acl.constData(),
+                           size_t(acl.size()), 0))
                 skip = QStringLiteral("no ACLs on this file system");
-        } else if (kind == QLatin1String("user attribute")) {
-            if (::setxattr(target.constData(), attributeName, "kept", 4, 0) != 0)
+        };
+    }
+
+    Arrange userAttribute()
+    {
+        return [this](Case &c, QString &skip) {
+            put(c.target, oldLevel);
+            if (::setxattr(native(c.target).constData(), attributeName, "kept", 4, 0) != 0)
                 skip = QStringLiteral("no user attributes on this file system");
-        } else if (kind == QLatin1String("root's file in a group folder, saved by nobody")) {
-            const QByteArray shared = native(path(QStringLiteral("team")));
-            QDir().mkpath(path(QStringLiteral("team")));
-            QCOMPARE(::chown(shared.constData(), 0, nobody), 0);
-            ::chmod(shared.constData(), 02775);
+        };
+    }
+
+    Arrange rootsFileInGroupFolder()
+    {
+        return [this](Case &c, QString &) {
+            const QString shared = path(QStringLiteral("team"));
+            QDir().mkpath(shared);
+            QCOMPARE(::chown(native(shared).constData(), 0, nobody), 0);
+            ::chmod(native(shared).constData(), 02775);
+            put(c.target, oldLevel);
             c.target = c.watched = path(QStringLiteral("team/level.txt"));
             QVERIFY(QFile::rename(path(QStringLiteral("level.txt")), c.target));
             QCOMPARE(::chown(native(c.target).constData(), 0, nobody), 0);
             ::chmod(native(c.target).constData(), 0664);
-        } else if (kind == QLatin1String("nobody's file in root's folder")) {
-            QCOMPARE(::chown(target.constData(), nobody, nobody), 0);
-        } else if (kind == QLatin1String("root's world-writable file in a sticky folder")) {
+        };
+    }
+
+    Arrange nobodysFileInRootsFolder()
+    {
+        return [this](Case &c, QString &) {
+            put(c.target, oldLevel);
+            QCOMPARE(::chown(native(c.target).constData(), nobody, nobody), 0);
+        };
+    }
+
+    Arrange rootsWorldWritableFileInStickyFolder()
+    {
+        return [this](Case &c, QString &) {
+            put(c.target, oldLevel);
             QDir().mkpath(path(QStringLiteral("sticky")));
             ::chmod(native(path(QStringLiteral("sticky"))).constData(), 01777);
             c.target = c.watched = path(QStringLiteral("sticky/level.txt"));
             QVERIFY(QFile::rename(path(QStringLiteral("level.txt")), c.target));
             ::chmod(native(c.target).constData(), 0666);
-        } else if (kind.startsWith(QLatin1String("inode flag"))) {
-            // "inode flag <chattr letter>"
-            const int flag = kind.endsWith('d') ? FS_NODUMP_FL
-                : kind.endsWith('A')            ? FS_NOATIME_FL
-                                                : FS_SYNC_FL;
+        };
+    }
+
+    // A file of `owner` with `mode` in a folder of nobody's.
+    Arrange inNobodysFolder(uid_t owner, mode_t mode)
+    {
+        return [this, owner, mode](Case &c, QString &) {
+            const QString theirs = path(QStringLiteral("nobody's"));
+            QDir().mkpath(theirs);
+            QCOMPARE(::chown(native(theirs).constData(), nobody, nobody), 0);
+            c.target = c.watched = theirs + QStringLiteral("/level.txt");
+            put(c.target, oldLevel);
+            QCOMPARE(::chown(native(c.target).constData(), owner, owner), 0);
+            QCOMPARE(::chmod(native(c.target).constData(), mode), 0);
+        };
+    }
+
+    enum class LinkTo { Level, LevelsFolder };
+
+    // A sticky folder that everyone may write, of `folderOwner`, and in it a link of
+    // `linkOwner` to a level outside, or to the level's folder.
+    Arrange stickyLink(uid_t folderOwner, uid_t linkOwner, LinkTo to)
+    {
+        return [this, folderOwner, linkOwner, to](Case &c, QString &) {
+            const QString sticky = path(QStringLiteral("sticky"));
+            QDir().mkpath(sticky);
+            QDir().mkpath(path(QStringLiteral("real")));
+            QCOMPARE(::chmod(native(sticky).constData(), 01777), 0);
+            QCOMPARE(::chown(native(sticky).constData(), folderOwner, folderOwner), 0);
+            c.watched = path(QStringLiteral("real/level.txt"));
+            put(c.watched, oldLevel);
+            const bool folderLink = to == LinkTo::LevelsFolder;
+            const QString link
+                = sticky + (folderLink ? QStringLiteral("/real") : QStringLiteral("/level.txt"));
+            QVERIFY(QFile::link(folderLink ? path(QStringLiteral("real")) : c.watched, link));
+            QCOMPARE(::lchown(native(link).constData(), linkOwner, linkOwner), 0);
+            c.target = folderLink ? sticky + QStringLiteral("/real/level.txt") : link;
+        };
+    }
+
+    Arrange fullDisk(bool inPlace)
+    {
+        return [this, inPlace](Case &c, QString &skip) {
+            if (!mountFullDisk(path(QStringLiteral("small")))) {
+                skip = QStringLiteral("cannot mount a small tmpfs here (%1)").arg(errnoText());
+                return;
+            }
+            c.target = c.watched = smallDisk + QStringLiteral("/level.txt");
+            put(c.target, inPlace ? QByteArray("old level") : oldLevel);
+            if (inPlace) {
+                addOtherName(c, smallDisk);
+                c.text = QByteArray(8192, 'P'); // more pages than the old level's one
+            }
+            fillDisk();
+        };
+    }
+
+    // chattr's `flag` on the file.
+    Arrange inodeFlag(int flag)
+    {
+        return [this, flag](Case &c, QString &skip) {
+            put(c.target, oldLevel);
             if (!setInodeFlags(c.target, inodeFlags(c.target) | flag))
                 skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
             flagged.append(c.target);
-        } else if (kind == QLatin1String("a folder that gives new files a flag")) {
-            // New files in the folder get nodump; the file made before it has none.
-            if (!setInodeFlags(folder.path(), inodeFlags(folder.path()) | FS_NODUMP_FL))
+        };
+    }
+
+    // chattr's `flag` on the folder, set after the file was made: nodump, say, which the
+    // folder then gives every new file.
+    Arrange folderFlag(int flag)
+    {
+        return [this, flag](Case &c, QString &skip) {
+            put(c.target, oldLevel);
+            if (!setInodeFlags(folder.path(), inodeFlags(folder.path()) | flag))
                 skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
             flagged.append(folder.path());
-        } else if (kind == QLatin1String("append-only folder")) {
-            if (!setInodeFlags(folder.path(), inodeFlags(folder.path()) | FS_APPEND_FL))
-                skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
-            flagged.append(folder.path());
-        } else if (kind == QLatin1String("a folder's default ACL")) {
-            ::chmod(target.constData(), 0660);
+        };
+    }
+
+    Arrange folderDefaultAcl()
+    {
+        return [this](Case &c, QString &skip) {
+            put(c.target, oldLevel);
+            ::chmod(native(c.target).constData(), 0660);
             const QByteArray acl = aclWithNobody();
             if (::setxattr(native(folder.path()).constData(), defaultAclName, acl.constData(),
                            size_t(acl.size()), 0)
                 != 0)
                 skip = QStringLiteral("no ACLs on this file system (%1)").arg(errnoText());
-        } else if (kind == QLatin1String("a file mounted over it")) {
+        };
+    }
+
+    Arrange fileMountedOver()
+    {
+        return [this](Case &c, QString &skip) {
+            put(c.target, oldLevel);
             const QString source = path(QStringLiteral("mounted.txt"));
             put(source, oldLevel);
-            if (::mount(native(source).constData(), target.constData(), nullptr, MS_BIND, nullptr)
+            if (::mount(native(source).constData(), native(c.target).constData(), nullptr,
+                        MS_BIND, nullptr)
                 != 0)
                 skip = QStringLiteral("cannot bind-mount a file here (%1)").arg(errnoText());
             else
                 boundFiles.append(c.target);
-        }
+        };
     }
 
-    static QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-    // A sticky folder that everyone may write, and in it a link to a level outside: the kinds
-    // say who owns the folder and the link, and whether the link names the level's folder.
-    void plantLink(const QString &kind, Case &c)
+    // Runs a row's set-up on a fresh Case.
+    Case arranged(const Arrange &arrange, QString &skip)
     {
-        const QString sticky = path(QStringLiteral("sticky"));
-        QDir().mkpath(sticky);
-        QDir().mkpath(path(QStringLiteral("real")));
-        QCOMPARE(::chmod(native(sticky).constData(), 01777), 0);
-        const uid_t folderOwner = kind.contains(QLatin1String("nobody's sticky")) ? nobody : 0;
-        QCOMPARE(::chown(native(sticky).constData(), folderOwner, folderOwner), 0);
-        c.watched = path(QStringLiteral("real/level.txt"));
-        put(c.watched, oldLevel);
-        const bool folderLink = kind.contains(QLatin1String("folder link"));
-        const QString link
-            = sticky + (folderLink ? QStringLiteral("/real") : QStringLiteral("/level.txt"));
-        QVERIFY(QFile::link(folderLink ? path(QStringLiteral("real")) : c.watched, link));
-        const uid_t linkOwner = kind.contains(QLatin1String("user's own")) ? 0 : nobody;
-        QCOMPARE(::lchown(native(link).constData(), linkOwner, linkOwner), 0);
-        c.target = sticky + QStringLiteral("/real/level.txt");
-        if (!folderLink)
-            c.target = link;
+        Case c;
+        c.target = c.watched = path(QStringLiteral("level.txt"));
+        arrange(c, skip);
+        return c;
     }
 
 private slots:
@@ -463,117 +555,127 @@ private slots:
 
     void saves_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Arrange>("arrange");
+        QTest::addColumn<bool>("needsRoot"); // to play another user, mount, set the append-only
+                                             // flag or plant another's link
         QTest::addColumn<uid_t>("user"); // 0: the test's own user; else who the save runs as
         QTest::addColumn<int>("sizeLimit"); // RLIMIT_FSIZE in bytes, 0 for none
         QTest::addColumn<int>("number");    // the failure, 0 for a save
         QTest::addColumn<QString>("way");   // "replace", "in place" or "new"
 
         const uid_t self = 0; // the test's own user
-        QTest::newRow("new file") << "new file" << self << 0 << 0 << "new";
-        QTest::newRow("own file: replaced") << "own file" << self << 0 << 0 << "replace";
-        QTest::newRow("its mode is kept") << "mode 0640" << self << 0 << 0 << "replace";
-        QTest::newRow("255-byte name, new file") << "255-byte name, new" << self << 0 << 0 << "new";
-        QTest::newRow("255-byte name, replaced") << "255-byte name" << self << 0 << 0 << "replace";
+        const uid_t root = 0;
+        const bool asRoot = true;
+        const bool asAnyone = false;
+        const QByteArray shortLevel("old level");
+        const QByteArray sameLength(newLevel.size(), 'O');
+        const QByteArray longLevel(400, 'O');
+        QTest::newRow("new file") << noFile() << asAnyone << self << 0 << 0 << "new";
+        QTest::newRow("own file: replaced")
+            << oldFile() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("its mode is kept")
+            << withMode(0640) << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("255-byte name, new file")
+            << longName(false) << asAnyone << self << 0 << 0 << "new";
+        QTest::newRow("255-byte name, replaced")
+            << longName(true) << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("a link to a missing file creates the file it names")
-            << "link to a missing file" << self << 0 << 0 << "new";
+            << linkToMissingFile() << asAnyone << self << 0 << 0 << "new";
         QTest::newRow("hard links keep sharing the new level")
-            << "hard link" << self << 0 << 0 << "in place";
+            << hardLinked() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("an ACL entry is kept")
-            << "ACL entry for nobody" << self << 0 << 0 << "in place";
+            << aclForNobody() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("a user attribute is kept")
-            << "user attribute" << self << 0 << 0 << "in place";
+            << userAttribute() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("another user's file in a group folder keeps its owner")
-            << "root's file in a group folder, saved by nobody" << nobody << 0 << 0 << "in place";
+            << rootsFileInGroupFolder() << asRoot << nobody << 0 << 0 << "in place";
         QTest::newRow("own file in a folder the user cannot write")
-            << "nobody's file in root's folder" << nobody << 0 << 0 << "in place";
+            << nobodysFileInRootsFolder() << asRoot << nobody << 0 << 0 << "in place";
         QTest::newRow("another user's world-writable file in a sticky folder")
-            << "root's world-writable file in a sticky folder" << nobody << 0 << 0 << "in place";
+            << rootsWorldWritableFileInStickyFolder() << asRoot << nobody << 0 << 0 << "in place";
 
         // Writable by this user as the system judges it, before either way is taken.
         QTest::newRow("own file 0464 (u-w of 0664) is refused")
-            << "in nobody's folder, nobody's file 0464" << nobody << 0 << EACCES << "";
+            << inNobodysFolder(nobody, 0464) << asRoot << nobody << 0 << EACCES << "";
         QTest::newRow("own file 0446 is refused")
-            << "in nobody's folder, nobody's file 0446" << nobody << 0 << EACCES << "";
+            << inNobodysFolder(nobody, 0446) << asRoot << nobody << 0 << EACCES << "";
         QTest::newRow("own file 0444 is refused")
-            << "in nobody's folder, nobody's file 0444" << nobody << 0 << EACCES << "";
+            << inNobodysFolder(nobody, 0444) << asRoot << nobody << 0 << EACCES << "";
         QTest::newRow("another user's 0664 file in the user's folder is refused")
-            << "in nobody's folder, root's file 0664" << nobody << 0 << EACCES << "";
+            << inNobodysFolder(root, 0664) << asRoot << nobody << 0 << EACCES << "";
         QTest::newRow("own file 0644 in the user's folder: replaced")
-            << "in nobody's folder, nobody's file 0644" << nobody << 0 << 0 << "replace";
+            << inNobodysFolder(nobody, 0644) << asRoot << nobody << 0 << 0 << "replace";
         QTest::newRow("root and a file without a write bit: refused")
-            << "in nobody's folder, nobody's file 0444" << self << 0 << EACCES << "";
+            << inNobodysFolder(nobody, 0444) << asRoot << self << 0 << EACCES << "";
 
         // The kernel's protection of links in shared sticky folders, applied by the program
         // whatever fs.protected_symlinks says.
         QTest::newRow("a link planted by nobody in a sticky folder is not followed")
-            << "in a sticky folder, a link planted by nobody" << self << 0 << EACCES << "";
+            << stickyLink(root, nobody, LinkTo::Level) << asRoot << self << 0 << EACCES << "";
         QTest::newRow("a folder link planted by nobody in a sticky folder is not followed")
-            << "in a sticky folder, a folder link planted by nobody" << self << 0 << EACCES << "";
+            << stickyLink(root, nobody, LinkTo::LevelsFolder) << asRoot << self << 0 << EACCES
+            << "";
         QTest::newRow("a link of the sticky folder's owner is followed")
-            << "in nobody's sticky folder, a link of nobody's" << self << 0 << 0 << "replace";
+            << stickyLink(nobody, nobody, LinkTo::Level) << asRoot << self << 0 << 0 << "replace";
         QTest::newRow("the user's own link in a sticky folder is followed")
-            << "in nobody's sticky folder, the user's own link" << self << 0 << 0 << "replace";
+            << stickyLink(nobody, root, LinkTo::Level) << asRoot << self << 0 << 0 << "replace";
         QTest::newRow("a folder link of the sticky folder's owner is followed")
-            << "in nobody's sticky folder, a folder link of nobody's" << self << 0 << 0
+            << stickyLink(nobody, nobody, LinkTo::LevelsFolder) << asRoot << self << 0 << 0
             << "replace";
 
         // What a new file in the folder would not have: writing in place keeps it.
         QTest::newRow("a folder's default ACL does not reach the file")
-            << "a folder's default ACL" << self << 0 << 0 << "in place";
+            << folderDefaultAcl() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag nodump (chattr +d) is kept")
-            << "inode flag d" << self << 0 << 0 << "in place";
+            << inodeFlag(FS_NODUMP_FL) << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag noatime (chattr +A) is kept")
-            << "inode flag A" << self << 0 << 0 << "in place";
+            << inodeFlag(FS_NOATIME_FL) << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag sync (chattr +S) is kept")
-            << "inode flag S" << self << 0 << 0 << "in place";
+            << inodeFlag(FS_SYNC_FL) << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("a flag the folder gives new files is not added")
-            << "a folder that gives new files a flag" << self << 0 << 0 << "in place";
+            << folderFlag(FS_NODUMP_FL) << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("an append-only folder: in place, nothing left")
-            << "append-only folder" << self << 0 << 0 << "in place";
+            << folderFlag(FS_APPEND_FL) << asRoot << self << 0 << 0 << "in place";
         QTest::newRow("a bind-mounted file is written in place")
-            << "a file mounted over it" << self << 0 << 0 << "in place";
+            << fileMountedOver() << asRoot << self << 0 << 0 << "in place";
 
         // The size limit holds every write, overwrites too: refused before any byte changes.
         QTest::newRow("file size limit, replacing")
-            << "own file" << self << 100 << EFBIG << "";
+            << oldFile() << asAnyone << self << 100 << EFBIG << "";
         QTest::newRow("file size limit, in place: fails before a byte changes")
-            << "short file, size limit, in place" << self << 100 << EFBIG << "";
+            << hardLinked(shortLevel) << asAnyone << self << 100 << EFBIG << "";
         QTest::newRow("file size limit below old and new length, in place")
-            << "hard link" << self << 100 << EFBIG << "";
+            << hardLinked() << asAnyone << self << 100 << EFBIG << "";
         QTest::newRow("file size limit below a level of the same length, in place")
-            << "same length, in place" << self << 100 << EFBIG << "";
+            << hardLinked(sameLength) << asAnyone << self << 100 << EFBIG << "";
         QTest::newRow("file size limit below a longer old level, in place")
-            << "long file, in place" << self << 100 << EFBIG << "";
+            << hardLinked(longLevel) << asAnyone << self << 100 << EFBIG << "";
         QTest::newRow("file size limit one byte short of the new length, in place")
-            << "hard link" << self << 331 << EFBIG << "";
+            << hardLinked() << asAnyone << self << 331 << EFBIG << "";
         QTest::newRow("file size limit at the new length, in place: saved")
-            << "hard link" << self << 332 << 0 << "in place";
+            << hardLinked() << asAnyone << self << 332 << 0 << "in place";
         QTest::newRow("file size limit below the old length only, in place")
-            << "long file, in place" << self << 350 << EFBIG << "";
+            << hardLinked(longLevel) << asAnyone << self << 350 << EFBIG << "";
         QTest::newRow("file size limit, through a link to a missing file: nothing made")
-            << "link to a missing file" << self << 100 << EFBIG << "";
-        QTest::newRow("full disk, replacing") << "full disk" << self << 0 << ENOSPC << "";
+            << linkToMissingFile() << asAnyone << self << 100 << EFBIG << "";
+        QTest::newRow("full disk, replacing")
+            << fullDisk(false) << asRoot << self << 0 << ENOSPC << "";
         QTest::newRow("full disk, in place: fails before a byte changes")
-            << "full disk, in place" << self << 0 << ENOSPC << "";
+            << fullDisk(true) << asRoot << self << 0 << ENOSPC << "";
     }
     void saves()
     {
-        QFETCH(QString, kind);
+        QFETCH(Arrange, arrange);
+        QFETCH(bool, needsRoot);
         QFETCH(uid_t, user);
         QFETCH(int, sizeLimit);
         QFETCH(int, number);
         QFETCH(QString, way);
-        const bool needsRoot = user != 0 || kind.startsWith(QLatin1String("full disk"))
-            || kind.startsWith(QLatin1String("in nobody's folder"))
-            || kind.contains(QLatin1String("sticky folder,"))
-            || kind.contains(QLatin1String("mounted")) || kind.contains(QLatin1String("append"));
         if (needsRoot && ::geteuid() != 0)
             QSKIP("needs root: to play another user, mount, set the append-only flag or plant "
                   "another's link");
         QString skip;
-        Case c;
-        arrange(kind, c, skip);
+        const Case c = arranged(arrange, skip);
         if (QTest::currentTestFailed())
             return;
         if (!skip.isEmpty())
@@ -615,8 +717,8 @@ private slots:
             QVERIFY(after->inode != before->inode);
         else
             QCOMPARE(after->inode, before->inode);
-        if (kind == QLatin1String("hard link"))
-            QCOMPARE(contents(path(QStringLiteral("other name.txt"))), after->bytes);
+        if (!c.otherName.isEmpty())
+            QCOMPARE(contents(c.otherName), after->bytes);
     }
 
     void refusals_data()
@@ -841,45 +943,45 @@ private slots:
     // it: the old level stays byte for byte, with its names, and nothing is left behind.
     void aFailedCallChangesNothing_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Arrange>("arrange");
         QTest::addColumn<QList<Injection>>("injections");
         QTest::addColumn<int>("number");
 
         const Injection flushFails{SYS_fsync, 1, -EIO};
+        const QByteArray longLevel(400, 'O');
         QTest::newRow("in place: the write fails")
-            << "hard link" << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
+            << hardLinked() << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
         QTest::newRow("in place: a short write, then a failed one")
-            << "hard link" << QList<Injection>{{SYS_pwrite64, 1, 100}, {SYS_pwrite64, 2, -EIO}}
+            << hardLinked() << QList<Injection>{{SYS_pwrite64, 1, 100}, {SYS_pwrite64, 2, -EIO}}
             << EIO;
         QTest::newRow("in place, a longer old level: the write fails")
-            << "long file, in place" << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
+            << hardLinked(longLevel) << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
         QTest::newRow("in place: cutting to length fails")
-            << "long file, in place" << QList<Injection>{{SYS_ftruncate, 1, -EIO}} << EIO;
-        QTest::newRow("in place: the flush fails") << "hard link" << QList<Injection>{flushFails}
+            << hardLinked(longLevel) << QList<Injection>{{SYS_ftruncate, 1, -EIO}} << EIO;
+        QTest::newRow("in place: the flush fails") << hardLinked() << QList<Injection>{flushFails}
                                                    << EIO;
         QTest::newRow("in place: the reservation fails")
-            << "hard link" << QList<Injection>{{SYS_fallocate, 1, -ENOSPC}} << ENOSPC;
+            << hardLinked() << QList<Injection>{{SYS_fallocate, 1, -ENOSPC}} << ENOSPC;
         QTest::newRow("replace: the write fails")
-            << "own file" << QList<Injection>{{SYS_pwrite64, 1, -ENOSPC}} << ENOSPC;
-        QTest::newRow("replace: the flush fails") << "own file" << QList<Injection>{flushFails}
+            << oldFile() << QList<Injection>{{SYS_pwrite64, 1, -ENOSPC}} << ENOSPC;
+        QTest::newRow("replace: the flush fails") << oldFile() << QList<Injection>{flushFails}
                                                   << EIO;
         QTest::newRow("replace: the rename fails")
-            << "own file"
+            << oldFile()
             << QList<Injection>{{SYS_renameat, 1, -EIO}, {SYS_renameat2, 1, -EIO}} << EIO;
-        QTest::newRow("new file: the flush fails") << "new file" << QList<Injection>{flushFails}
+        QTest::newRow("new file: the flush fails") << noFile() << QList<Injection>{flushFails}
                                                    << EIO;
         QTest::newRow("new file: giving it its name fails")
-            << "new file" << QList<Injection>{{SYS_linkat, 1, -EIO}, {SYS_renameat2, 1, -EIO}}
+            << noFile() << QList<Injection>{{SYS_linkat, 1, -EIO}, {SYS_renameat2, 1, -EIO}}
             << EIO;
     }
     void aFailedCallChangesNothing()
     {
-        QFETCH(QString, kind);
+        QFETCH(Arrange, arrange);
         QFETCH(QList<Injection>, injections);
         QFETCH(int, number);
         QString skip;
-        Case c;
-        arrange(kind, c, skip);
+        const Case c = arranged(arrange, skip);
         if (QTest::currentTestFailed())
             return;
         const QString otherName = path(QStringLiteral("other name.txt"));
@@ -909,27 +1011,27 @@ private slots:
     // Reading follows links by the same rule as saving.
     void readsByTheSameLinkRule_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Arrange>("arrange");
         QTest::addColumn<int>("number");
+        const uid_t root = 0;
         QTest::newRow("a link planted by nobody")
-            << "in a sticky folder, a link planted by nobody" << EACCES;
+            << stickyLink(root, nobody, LinkTo::Level) << EACCES;
         QTest::newRow("a folder link planted by nobody")
-            << "in a sticky folder, a folder link planted by nobody" << EACCES;
+            << stickyLink(root, nobody, LinkTo::LevelsFolder) << EACCES;
         QTest::newRow("a link of the folder's owner")
-            << "in nobody's sticky folder, a link of nobody's" << 0;
-        QTest::newRow("the user's own link")
-            << "in nobody's sticky folder, the user's own link" << 0;
+            << stickyLink(nobody, nobody, LinkTo::Level) << 0;
+        QTest::newRow("the user's own link") << stickyLink(nobody, root, LinkTo::Level) << 0;
         QTest::newRow("a folder link of the folder's owner")
-            << "in nobody's sticky folder, a folder link of nobody's" << 0;
+            << stickyLink(nobody, nobody, LinkTo::LevelsFolder) << 0;
     }
     void readsByTheSameLinkRule()
     {
-        QFETCH(QString, kind);
+        QFETCH(Arrange, arrange);
         QFETCH(int, number);
         if (::geteuid() != 0)
             QSKIP("needs root: to plant another user's link");
-        Case c;
-        plantLink(kind, c);
+        QString skip;
+        const Case c = arranged(arrange, skip);
         if (QTest::currentTestFailed())
             return;
         QByteArray read;

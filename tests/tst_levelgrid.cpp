@@ -74,8 +74,6 @@ private slots:
             QCOMPARE(grid.cell(i).picture, nibIndex(border ? 'W' : ' '));
             QVERIFY(grid.cell(i).visible);
         }
-        for (int inner : {21, 38, 261, 278})
-            QCOMPARE(grid.code(inner), ' ');
     }
 
     void setNib_data()

@@ -18,9 +18,11 @@
 
 using namespace vorrin;
 
-static const QString maps = QStringLiteral(FIXTURES "/map/");
+namespace {
 
-static QByteArray everyCodeLevel()
+const QString maps = QStringLiteral(FIXTURES "/map/");
+
+QByteArray everyCodeLevel()
 {
     QList<QByteArray> rows;
     for (int r = 0; r < gridRows; ++r) {
@@ -33,7 +35,7 @@ static QByteArray everyCodeLevel()
 }
 
 // Codes outside the table, one in the wall border (it shows a wall) and the rest inside.
-static QByteArray outsideCodesLevel()
+QByteArray outsideCodesLevel()
 {
     QList<QByteArray> rows = walledRows();
     rows[0][3] = 'w';
@@ -46,14 +48,14 @@ static QByteArray outsideCodesLevel()
 }
 
 // A control character that only JSON can carry.
-static QByteArray controlCodeLevel()
+QByteArray controlCodeLevel()
 {
     QList<QByteArray> rows = walledRows();
     rows[3][3] = char(0x01);
     return levelFileText(rows);
 }
 
-static void addLevelRows()
+void addLevelRows()
 {
     QTest::addColumn<QByteArray>("level");
     QTest::addColumn<QString>("format");
@@ -69,6 +71,8 @@ static void addLevelRows()
     }
     QTest::addRow("control character, tmj") << controlCodeLevel() << QStringLiteral("tmj");
 }
+
+} // namespace
 
 class LevelMapTest : public QObject
 {

@@ -12,7 +12,11 @@
 
 using namespace vorrin;
 
-static const QString levels = QStringLiteral(FIXTURES "/level/");
+namespace {
+
+const QString levels = QStringLiteral(FIXTURES "/level/");
+
+} // namespace
 
 class LevelRenderTest : public QObject
 {

@@ -25,15 +25,18 @@
 
 using namespace vorrin;
 
+namespace {
 
 // 15 distinct rows: row r is 20 copies of 'a' + r.
-static QList<QByteArray> letterRows()
+QList<QByteArray> letterRows()
 {
     QList<QByteArray> rows;
     for (int r = 0; r < 15; ++r)
         rows.append(QByteArray(20, char('a' + r)));
     return rows;
 }
+
+} // namespace
 
 class LevelTextTest : public QObject
 {

@@ -34,8 +34,10 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
 };
 
+namespace {
+
 // Once the box is up, notes what it shows and presses `key` in it.
-static void answerNextBox(SeenBox &seen, Qt::Key key)
+void answerNextBox(SeenBox &seen, Qt::Key key)
 {
     QTimer::singleShot(0, [&seen, key] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -50,6 +52,8 @@ static void answerNextBox(SeenBox &seen, Qt::Key key)
         QTest::keyClick(box, key);
     });
 }
+
+} // namespace
 
 // Plays the user's part in the modal windows as they come up, one step for each, in order.
 class ModalSteps : public QObject
@@ -78,7 +82,9 @@ private:
     QTimer timer;
 };
 
-static QString boxText(QWidget *modal)
+namespace {
+
+QString boxText(QWidget *modal)
 {
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box)
@@ -91,8 +97,8 @@ static QString boxText(QWidget *modal)
 
 // In the chooser: puts `path` into the text box, or, with `folder` and `file`, opens the
 // folder and clicks the file as a user would; then OK.
-static void choose(QWidget *modal, const QString &path, const QString &folder = QString(),
-                   const QString &file = QString())
+void choose(QWidget *modal, const QString &path, const QString &folder = QString(),
+            const QString &file = QString())
 {
     auto *chooser = qobject_cast<frmFilename *>(modal);
     QVERIFY(chooser);
@@ -117,6 +123,8 @@ static void choose(QWidget *modal, const QString &path, const QString &folder = 
     }
     QTest::mouseClick(chooser->cmdOk, Qt::LeftButton);
 }
+
+} // namespace
 
 class MessageBoxesTest : public QObject
 {

@@ -15,11 +15,15 @@
 
 #include <cstring>
 
+namespace {
+
 // cpack builds the build tree's preinstall target from the folder it runs in.
-static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
+bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
 {
     return runProgram(program, arguments, output, QStringLiteral(BUILD_DIR));
 }
+
+} // namespace
 
 class PackageTest : public QObject
 {

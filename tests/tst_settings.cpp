@@ -19,7 +19,11 @@
 
 using namespace vorrin;
 
-static const auto keptSettings = QByteArrayLiteral("[Filenames]\nLastEdited=kept.lvl\n");
+namespace {
+
+const auto keptSettings = QByteArrayLiteral("[Filenames]\nLastEdited=kept.lvl\n");
+
+} // namespace
 
 // What a settings file or its lock is made into before the editor reads and writes the setting.
 enum class Hostile {

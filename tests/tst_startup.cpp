@@ -43,6 +43,16 @@ private slots:
     void initTestCase() { useTemporarySettings(folder); }
     void init() { forgetSettings(); Module1::ChosenFile.clear(); }
 
+    void windowSizeTitleAndButtons()
+    {
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        QCOMPARE(form.size(), QSize(791, 505));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vorrin Tarvo"));
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+
     void layoutMatchesTheWindowTable_data()
     {
         QTest::addColumn<QString>("name");
@@ -74,10 +84,6 @@ private slots:
         QFETCH(QRect, place);
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
-        QCOMPARE(form.size(), QSize(791, 505));
-        QCOMPARE(form.windowTitle(), QStringLiteral("Vorrin Tarvo"));
-        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         auto *control = form.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), place);

@@ -20,10 +20,12 @@ using namespace vorrin;
 using Files = QMap<QString, QByteArray>; // file name in the test's folder: its bytes
 Q_DECLARE_METATYPE(Files)
 
-static const QString maps = QStringLiteral(FIXTURES "/map/");
+namespace {
+
+const QString maps = QStringLiteral(FIXTURES "/map/");
 
 // The fixtures' level: expected.txt without its line ends.
-static QByteArray fixtureCodes()
+QByteArray fixtureCodes()
 {
     QByteArray codes = contentsOf(maps + QStringLiteral("expected.txt"));
     codes.replace("\r\n", "");
@@ -31,7 +33,7 @@ static QByteArray fixtureCodes()
 }
 
 // The nibs in table order, each tile with its code.
-static QByteArray nibTileset(const QByteArray &name = "nibs")
+QByteArray nibTileset(const QByteArray &name = "nibs")
 {
     QByteArray text = "<tileset firstgid=\"1\" name=\"" + name
         + "\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"15\" columns=\"15\">\n";
@@ -44,7 +46,7 @@ static QByteArray nibTileset(const QByteArray &name = "nibs")
 }
 
 // Cell i holds nib i mod 15.
-static QByteArray nibCodes()
+QByteArray nibCodes()
 {
     QByteArray codes;
     for (int i = 0; i < cellCount; ++i)
@@ -52,7 +54,7 @@ static QByteArray nibCodes()
     return codes;
 }
 
-static QByteArray nibCsv()
+QByteArray nibCsv()
 {
     QByteArrayList numbers;
     for (int i = 0; i < cellCount; ++i)
@@ -60,14 +62,14 @@ static QByteArray nibCsv()
     return numbers.join(',');
 }
 
-static QByteArray csvLayer(const QByteArray &csv, const QByteArray &name = "level")
+QByteArray csvLayer(const QByteArray &csv, const QByteArray &name = "level")
 {
     return "<layer id=\"1\" name=\"" + name + "\" width=\"20\" height=\"15\">\n<data encoding=\"csv\">\n"
         + csv + "\n</data>\n</layer>\n";
 }
 
 // A map as Tiled lays it out: the prolog on line 1, <map> on line 2.
-static QByteArray tmx(const QByteArray &inside, const QByteArray &prolog = {})
+QByteArray tmx(const QByteArray &inside, const QByteArray &prolog = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog
         + "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"20\" "
@@ -75,21 +77,21 @@ static QByteArray tmx(const QByteArray &inside, const QByteArray &prolog = {})
         + inside + "</map>\n";
 }
 
-static QByteArray tmj(const QByteArray &tilesets, const QByteArray &layers)
+QByteArray tmj(const QByteArray &tilesets, const QByteArray &layers)
 {
     return "{\"type\": \"map\", \"width\": 20, \"height\": 15, \"tilewidth\": 32, "
            "\"tileheight\": 32, \"infinite\": false, \"tilesets\": ["
         + tilesets + "], \"layers\": [" + layers + "]}";
 }
 
-static QByteArray tmjLayer()
+QByteArray tmjLayer()
 {
     return "{\"type\": \"tilelayer\", \"name\": \"level\", \"width\": 20, \"height\": 15, "
            "\"data\": ["
         + nibCsv() + "]}";
 }
 
-static QByteArray nested(const QByteArray &layer, int depth, bool json)
+QByteArray nested(const QByteArray &layer, int depth, bool json)
 {
     QByteArray text = layer;
     for (int i = 0; i < depth; ++i)
@@ -99,7 +101,7 @@ static QByteArray nested(const QByteArray &layer, int depth, bool json)
 
 // A fixture whose base64 layer data goes through change(bytes) on the way.
 template<typename Change>
-static QByteArray withLayerBytes(const char *fixture, Change change)
+QByteArray withLayerBytes(const char *fixture, Change change)
 {
     const QByteArray map = contentsOf(maps + QLatin1String(fixture));
     const qsizetype start = map.indexOf('>', map.indexOf("<data ")) + 1;
@@ -111,24 +113,24 @@ static QByteArray withLayerBytes(const char *fixture, Change change)
 }
 
 // Four bytes after the end of the stream, as a second stream would start.
-static QByteArray trailed(const QByteArray &bytes)
+QByteArray trailed(const QByteArray &bytes)
 {
     return bytes + QByteArray(4, '\0');
 }
 
 // A zstd skippable frame (magic 0x184D2A50, 4 bytes of content) before the real one.
-static QByteArray skippableFirst(const QByteArray &bytes)
+QByteArray skippableFirst(const QByteArray &bytes)
 {
     return QByteArray("\x50\x2A\x4D\x18\x04\x00\x00\x00skip", 12) + bytes;
 }
 
 // A zstd frame whose header asks for a 256 MiB window, then an empty last raw block.
-static QByteArray hugeWindow(const QByteArray &)
+QByteArray hugeWindow(const QByteArray &)
 {
     return QByteArray("\x28\xB5\x2F\xFD\x00\x90\x01\x00\x00", 9);
 }
 
-static QByteArray utf16(const QByteArray &utf8)
+QByteArray utf16(const QByteArray &utf8)
 {
     const QString text = QString::fromUtf8(utf8).replace(QStringLiteral("\"UTF-8\""),
                                                          QStringLiteral("\"UTF-16\""));
@@ -136,11 +138,13 @@ static QByteArray utf16(const QByteArray &utf8)
         + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
-static bool haveZstd()
+bool haveZstd()
 {
     const auto imported = importMap(NativePath(QFile::encodeName(maps + "base64-zstd.tmx")));
     return std::holds_alternative<MapCells>(imported);
 }
+
+} // namespace
 
 class TiledMapsTest : public QObject
 {

@@ -4,7 +4,7 @@
 #include "editor/fonts.h"
 #include "editor/form1.h"
 #include "editor/qtdesktop.h"
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 
 #include <QApplication>
 

@@ -6,9 +6,11 @@
 
 namespace vorrin {
 
+namespace {
+
 // As QDir sorts with QDir::Name | QDir::IgnoreCase: each name lowered once, not at every
 // comparison.
-static void sortIgnoringCase(QStringList &names)
+void sortIgnoringCase(QStringList &names)
 {
     std::vector<std::pair<QString, QString>> keyed;
     keyed.reserve(names.size());
@@ -18,6 +20,8 @@ static void sortIgnoringCase(QStringList &names)
     for (qsizetype i = 0; i < names.size(); ++i)
         names[i] = std::move(keyed[std::size_t(i)].second);
 }
+
+} // namespace
 
 void FolderEntries::sort()
 {

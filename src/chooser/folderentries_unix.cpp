@@ -25,9 +25,11 @@ FolderReader::~FolderReader()
         ::closedir(handle->dir);
 }
 
+namespace {
+
 // What an entry is once links are followed: the directory entry tells for most entries, so
 // only links and entries of file systems that do not say are looked up.
-static unsigned char typeOf(DIR *dir, const dirent *entry)
+unsigned char typeOf(DIR *dir, const dirent *entry)
 {
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return entry->d_type;
@@ -36,6 +38,8 @@ static unsigned char typeOf(DIR *dir, const dirent *entry)
         return DT_UNKNOWN; // a broken link: neither a folder nor a file
     return S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
 }
+
+} // namespace
 
 bool FolderReader::read(FolderEntries &entries, int most)
 {

@@ -16,27 +16,35 @@
 
 namespace vorrin {
 
-static bool canRead(const QFileInfo &folder)
+namespace {
+
+bool canRead(const QFileInfo &folder)
 {
     // Listing needs read permission; looking at the entries needs search permission too.
     return folder.isDir() && folder.isReadable() && folder.isExecutable();
 }
+
+} // namespace
 
 bool canOpenFolder(const QString &folder)
 {
     return canRead(QFileInfo(folder));
 }
 
-// Entries read where the dialog waits: a folder of no more is listed before setPath returns.
-static constexpr int entriesAtOnce = 1024;
-// Files added to the file list in one turn of the event loop.
-static constexpr int filesAtOnce = 20000;
+namespace {
 
-static QString shownName(const QString &folder)
+// Entries read where the dialog waits: a folder of no more is listed before setPath returns.
+constexpr int entriesAtOnce = 1024;
+// Files added to the file list in one turn of the event loop.
+constexpr int filesAtOnce = 20000;
+
+QString shownName(const QString &folder)
 {
     const QDir dir(folder);
     return dir.isRoot() ? QDir::toNativeSeparators(folder) : QFileInfo(folder).fileName();
 }
+
+} // namespace
 
 FolderList::FolderList(QWidget *parent) : QTreeWidget(parent)
 {

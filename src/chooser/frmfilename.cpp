@@ -24,13 +24,15 @@
 
 namespace layout = vorrin::chooserLayout;
 
-static const auto defaultCaption = QStringLiteral("Select File");
-static const auto infoText = QStringLiteral("Select a file, or enter one in the box below:");
-static const auto missingFileText = QStringLiteral("Can't find the file you selected/entered.");
-static const auto unreadableText = QStringLiteral("Can't read the folder %1.");
+namespace {
+
+const auto defaultCaption = QStringLiteral("Select File");
+const auto infoText = QStringLiteral("Select a file, or enter one in the box below:");
+const auto missingFileText = QStringLiteral("Can't find the file you selected/entered.");
+const auto unreadableText = QStringLiteral("Can't read the folder %1.");
 
 template<typename Control>
-static Control *place(Control *control, const char *name, const QRect &where)
+Control *place(Control *control, const char *name, const QRect &where)
 {
     control->setObjectName(QLatin1String(name));
     control->setGeometry(where);
@@ -39,6 +41,8 @@ static Control *place(Control *control, const char *name, const QRect &where)
     control->setFont(font);
     return control;
 }
+
+} // namespace
 
 frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
                          const vorrin::VolumeSource &volumeSource)

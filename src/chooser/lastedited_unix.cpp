@@ -17,24 +17,30 @@ namespace vorrin {
 // QSettings itself would block for good on a FIFO, wait without end for a lock it cannot
 // take, and read a file of any size whole.
 
-// One path takes a few hundred bytes; a file far beyond that is not ours to read.
-static constexpr qint64 settingsFileLimit = 64 * 1024;
-// How long a write waits for another writer's lock.
-static constexpr int lockWaitMilliseconds = 1000;
+namespace {
 
-static const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");
+// One path takes a few hundred bytes; a file far beyond that is not ours to read.
+constexpr qint64 settingsFileLimit = 64 * 1024;
+// How long a write waits for another writer's lock.
+constexpr int lockWaitMilliseconds = 1000;
+
+const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");
 
 // Where QSettings keeps the per-user settings of "TarvoVorrin" in its native format.
-static QString settingsFile()
+QString settingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/TarvoVorrin.conf");
 }
 
+} // namespace
+
 enum class Found { Missing, Plain, Other };
 
+namespace {
+
 // stat() looks without opening, so neither a FIFO nor a device is touched.
-static Found look(const QString &path)
+Found look(const QString &path)
 {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -42,6 +48,8 @@ static Found look(const QString &path)
     return S_ISREG(info.st_mode) && info.st_size <= settingsFileLimit ? Found::Plain
                                                                        : Found::Other;
 }
+
+} // namespace
 
 QString readLastEdited()
 {

@@ -4,16 +4,20 @@
 
 namespace vorrin {
 
+namespace {
+
 // The registry: HKEY_CURRENT_USER\Software\TarvoVorrin\Filenames, value LastEdited; no file,
 // lock or mount there to wait on. Named as a path, since an organization without an
 // application would add a level of its own (OrganizationDefaults).
-static std::unique_ptr<QSettings> settingsStore()
+std::unique_ptr<QSettings> settingsStore()
 {
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\TarvoVorrin"),
                                        QSettings::NativeFormat);
 }
 
-static const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");
+const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");
+
+} // namespace
 
 QString readLastEdited()
 {

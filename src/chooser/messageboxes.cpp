@@ -4,7 +4,9 @@
 
 namespace vorrin {
 
-static QMessageBox::Icon boxIcon(Message::Icon icon)
+namespace {
+
+QMessageBox::Icon boxIcon(Message::Icon icon)
 {
     switch (icon) {
     case Message::Icon::Question: return QMessageBox::Question;
@@ -17,13 +19,15 @@ static QMessageBox::Icon boxIcon(Message::Icon icon)
 
 // Paths and failure texts, never markup. The texts keep the CR LF pairs they are defined
 // with; a label breaks lines on LF alone.
-static void setUp(QMessageBox &box, const Message &message)
+void setUp(QMessageBox &box, const Message &message)
 {
     box.setIcon(boxIcon(message.icon));
     box.setWindowTitle(message.title.isEmpty() ? applicationTitle : message.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
+
+} // namespace
 
 bool QtMessageBoxes::ask(const Message &question)
 {

@@ -16,9 +16,11 @@ const VolumeSource &systemVolumes()
     return source;
 }
 
+namespace {
+
 // The kernel writes a blank, tab, line feed and backslash in a mount point as "\040",
 // "\011", "\012" and "\134".
-static QByteArray unescaped(const QByteArray &field)
+QByteArray unescaped(const QByteArray &field)
 {
     QByteArray bytes;
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -35,7 +37,7 @@ static QByteArray unescaped(const QByteArray &field)
     return bytes;
 }
 
-static bool isParentOf(const QString &parent, const QString &path)
+bool isParentOf(const QString &parent, const QString &path)
 {
     return path.startsWith(parent)
         && (path.size() == parent.size() || parent.endsWith(QLatin1Char('/'))
@@ -44,7 +46,7 @@ static bool isParentOf(const QString &parent, const QString &path)
 
 // The kernel's and the system's own file systems, which no one browses for levels; QStorageInfo
 // leaves the same out.
-static bool isSystemMount(const QString &mountPoint, const QByteArray &type)
+bool isSystemMount(const QString &mountPoint, const QByteArray &type)
 {
     static const QStringList systemFolders{QStringLiteral("/dev"), QStringLiteral("/proc"),
                                            QStringLiteral("/sys"), QStringLiteral("/var/run"),
@@ -55,6 +57,8 @@ static bool isSystemMount(const QString &mountPoint, const QByteArray &type)
     }
     return type == "rootfs" || type == "autofs";
 }
+
+} // namespace
 
 Volumes::Volumes(const VolumeSource &source)
 {

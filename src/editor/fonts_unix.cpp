@@ -9,11 +9,13 @@
 
 namespace vorrin {
 
+namespace {
+
 // Installed, the program has a font folder of its own that links to Wine's Tahoma files and
 // that its package has fontconfig cache: added to this program's fontconfig before Qt lists
 // the fonts, it costs a read of that cache, where adding the files themselves has fontconfig
 // parse them at every start. No other program sees the folder.
-static bool addInstalledFontFolder()
+bool addInstalledFontFolder()
 {
     const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath()
                                                 + QStringLiteral("/" VORRIN_FONT_FOLDER));
@@ -35,6 +37,8 @@ static bool addInstalledFontFolder()
         = FcConfigAppFontAddDir(nullptr, path) ? FcConfigGetFonts(nullptr, FcSetApplication) : nullptr;
     return added && added->nfont > 0;
 }
+
+} // namespace
 
 void loadWindowFonts()
 {

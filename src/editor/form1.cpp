@@ -20,16 +20,18 @@
 
 namespace vorrin {
 
-static const auto creditLine =
-    QStringLiteral("Uvo Approved by the uvo himself, Tibbet, and his attendant, Rosk.");
-static const auto clearQuestion = QStringLiteral(
-    "Are you sure you want to clear this level?  This operation cannot be undone.");
-static const auto exitQuestion =
-    QStringLiteral("Are you sure you want to exit without saving this level?");
-static const QColor orange(255, 128, 0);
+namespace {
 
-static QPushButton *makeButton(QWidget *parent, const char *name, const QString &text,
-                               const QRect &place)
+const auto creditLine =
+    QStringLiteral("Uvo Approved by the uvo himself, Tibbet, and his attendant, Rosk.");
+const auto clearQuestion = QStringLiteral(
+    "Are you sure you want to clear this level?  This operation cannot be undone.");
+const auto exitQuestion =
+    QStringLiteral("Are you sure you want to exit without saving this level?");
+const QColor orange(255, 128, 0);
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text,
+                        const QRect &place)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -39,6 +41,8 @@ static QPushButton *makeButton(QWidget *parent, const char *name, const QString 
     button->setFont(font);
     return button;
 }
+
+} // namespace
 
 Form1::Form1(Desktop &desktop, QString commandLine, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -158,8 +162,10 @@ void Form1::buildLayout()
     tmrEE->setInterval(layout::creditsTickMilliseconds);
 }
 
+namespace {
+
 // The start-up argument text without one enclosing double quote at either end.
-static QString unquotedPath(QString text)
+QString unquotedPath(QString text)
 {
     if (text.size() > 2) {
         if (text.startsWith(QLatin1Char('"')))
@@ -170,10 +176,12 @@ static QString unquotedPath(QString text)
     return text;
 }
 
-static Failure settingsFailure(QSettings::Status status)
+Failure settingsFailure(QSettings::Status status)
 {
     return Failure::fromErrno(status == QSettings::AccessError ? EACCES : EINVAL);
 }
+
+} // namespace
 
 void Form1::windowLoad()
 {

@@ -10,11 +10,13 @@
 
 namespace vorrin {
 
-static const auto codeWord = QStringLiteral("KRAXL");
+namespace {
+
+const auto codeWord = QStringLiteral("KRAXL");
 
 // The longest end of `typed` that could still grow into the code word: what comes before it
 // can take no part in a later match.
-static QString unfinishedCodeWord(const QString &typed)
+QString unfinishedCodeWord(const QString &typed)
 {
     for (qsizetype keep = std::min(typed.size(), codeWord.size() - 1); keep > 0; --keep) {
         const QString end = typed.right(keep);
@@ -23,6 +25,8 @@ static QString unfinishedCodeWord(const QString &typed)
     }
     return QString();
 }
+
+} // namespace
 
 void Form1::keyTyped(const QKeyEvent &key)
 {

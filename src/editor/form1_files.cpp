@@ -13,40 +13,49 @@
 
 namespace vorrin {
 
-static const auto saveCaption = QStringLiteral("Save File");
-static const auto loadCaption = QStringLiteral("Load File");
-static const auto testCaption = QStringLiteral("Save File, then Load in Vorrin2");
-static const auto loadQuestion =
+namespace {
+
+const auto saveCaption = QStringLiteral("Save File");
+const auto loadCaption = QStringLiteral("Load File");
+const auto testCaption = QStringLiteral("Save File, then Load in Vorrin2");
+const auto loadQuestion =
     QStringLiteral("Are you sure you want to load a file without saving this level?");
-static const auto saveAdvice = QStringLiteral(
+const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
+
 // The level is on disk by then; what is missing is the game, or on Linux the Wine to run it.
 #ifdef Q_OS_WIN
-static const auto gameAdvice = QStringLiteral(
+const auto gameAdvice = QStringLiteral(
     "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
     "program's folder or on the PATH.");
 #else
-static const auto gameAdvice = QStringLiteral(
+const auto gameAdvice = QStringLiteral(
     "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
     "program's folder or on the PATH, and that Wine is installed to run it.");
 #endif
-static const auto loadAdvice = QStringLiteral(
+const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
+
+} // namespace
 
 void Form1::showFailure(const Failure &failure, const QString &advice)
 {
     desktop.tell({.text = failure.text() + QStringLiteral("\r\n\r\n") + advice});
 }
 
-static QString chooseFile(Desktop &desktop, const QString &caption)
+namespace {
+
+QString chooseFile(Desktop &desktop, const QString &caption)
 {
     Module1::DialogCaption = caption;
     desktop.showChooser();
     return Module1::ChosenFile;
 }
+
+} // namespace
 
 void Form1::saveLevel()
 {
@@ -80,10 +89,12 @@ void Form1::loadLevel()
     cmdUndo->setEnabled(false);
 }
 
+namespace {
+
 // Whether an unchanged level may go to `path` without asking: only where it destroys
 // nothing, because the file is missing or already holds this very level (in another line-end
 // style, say, as another editor saved it), which is written back in the editor's own form.
-static bool holdsNothingElse(const QString &path, const QByteArray &text)
+bool holdsNothingElse(const QString &path, const QByteArray &text)
 {
     LevelMatch match(text);
     const auto failure = readPlainFile(path, [&match](const char *bytes, qsizetype size) {
@@ -91,6 +102,8 @@ static bool holdsNothingElse(const QString &path, const QByteArray &text)
     });
     return failure ? failure->number == Failure::fromErrno(ENOENT).number : match.finish();
 }
+
+} // namespace
 
 void Form1::testLevel()
 {

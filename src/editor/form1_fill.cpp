@@ -9,13 +9,17 @@
 
 namespace vorrin {
 
-static const auto fillTitle = QStringLiteral("Fill Blanks");
-static const auto fillQuestion = QStringLiteral(
+namespace {
+
+const auto fillTitle = QStringLiteral("Fill Blanks");
+const auto fillQuestion = QStringLiteral(
     "Are you sure you want to fill the blank squares with the currently selected nib?  "
     "It is recommended you save the level before doing this.");
-static const auto undoQuestion = QStringLiteral(
+const auto undoQuestion = QStringLiteral(
     "This function will undo blank filling to how it was before you clicked the 'Fill "
     "Blanks' button, regardless of any editing you've done.  Do you want to continue?");
+
+} // namespace
 
 void Form1::fillBlanks()
 {

@@ -7,8 +7,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // Whether `folder` holds an entry other than `name` that decodes to the same text.
-static bool holdsAnotherDecodingOf(const QByteArray &folder, const QByteArray &name)
+bool holdsAnotherDecodingOf(const QByteArray &folder, const QByteArray &name)
 {
     DIR *dir = ::opendir(folder.constData()); // O_DIRECTORY: a FIFO fails, it never blocks
     if (!dir)
@@ -25,6 +27,8 @@ static bool holdsAnotherDecodingOf(const QByteArray &folder, const QByteArray &n
     ::closedir(dir);
     return found;
 }
+
+} // namespace
 
 bool namesALossyDecoding(const QByteArray &path)
 {

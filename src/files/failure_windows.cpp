@@ -27,7 +27,9 @@ Failure lastWindowsFailure()
     return windowsFailure(GetLastError());
 }
 
-static DWORD windowsError(int error)
+namespace {
+
+DWORD windowsError(int error)
 {
     switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
@@ -39,6 +41,8 @@ static DWORD windowsError(int error)
     default: return ERROR_INVALID_PARAMETER;
     }
 }
+
+} // namespace
 
 Failure Failure::fromErrno(int error)
 {

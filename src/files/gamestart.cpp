@@ -20,11 +20,15 @@ bool isWindowsProgram(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
 
-static bool qualifies(const QString &candidate)
+namespace {
+
+bool qualifies(const QString &candidate)
 {
     const QFileInfo info(candidate);
     return info.isFile() && (info.isExecutable() || isWindowsProgram(candidate));
 }
+
+} // namespace
 
 QString findProgram(const QString &name, const QString &firstFolder)
 {

@@ -3,6 +3,8 @@
 
 #include "files/gamestart.h"
 
+#include "files/descriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,16 +23,18 @@ namespace vorrin {
 
 // Only async-signal-safe calls in the started processes, from the fork to exec.
 
+namespace {
+
 // Ends a started process after a failed step; the number goes both into the pipe and
 // into the exit status, which the editor reads for the middle process.
-[[noreturn]] static void reportFailure(int report, int error)
+[[noreturn]] void reportFailure(int report, int error)
 {
     while (::write(report, &error, sizeof error) < 0 && errno == EINTR) { }
     ::_exit(error);
 }
 
 // The editor's own signal handling (it ignores SIGXFSZ for its saves) is not the game's.
-static int restoreDefaultSignals()
+int restoreDefaultSignals()
 {
     for (int signal = 1; signal < NSIG; ++signal) {
         struct sigaction current;
@@ -49,7 +53,7 @@ static int restoreDefaultSignals()
 }
 
 // Closes every descriptor above 2 but `report`, which exec closes once it has succeeded.
-static void closeInheritedDescriptors(int report, long openMax)
+void closeInheritedDescriptors(int report, long openMax)
 {
     const unsigned first = 3;
     const unsigned kept = unsigned(report);
@@ -63,7 +67,7 @@ static void closeInheritedDescriptors(int report, long openMax)
     }
 }
 
-[[noreturn]] static void runGame(char *const argv[], int report, long openMax)
+[[noreturn]] void runGame(char *const argv[], int report, long openMax)
 {
     if (::setsid() < 0)
         reportFailure(report, errno);
@@ -74,7 +78,7 @@ static void closeInheritedDescriptors(int report, long openMax)
     reportFailure(report, errno);
 }
 
-[[noreturn]] static void runMiddle(char *const argv[], int report, long openMax)
+[[noreturn]] void runMiddle(char *const argv[], int report, long openMax)
 {
     // _Fork, unlike fork, runs no fork handlers: the middle process is the child of a
     // threaded program and may not take their locks.
@@ -87,7 +91,7 @@ static void closeInheritedDescriptors(int report, long openMax)
 }
 
 // What the middle process and the pipe say once the middle has ended.
-static std::optional<Failure> startOutcome(pid_t middle, int report)
+std::optional<Failure> startOutcome(pid_t middle, int report)
 {
     int status = 0;
     pid_t waited;
@@ -113,7 +117,7 @@ static std::optional<Failure> startOutcome(pid_t middle, int report)
 
 // Runs arguments[0] with the arguments, detached from the editor (the middle process
 // exits at once, so no zombie is left behind).
-static std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
+std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
 {
     std::vector<char *> argv;
     for (const QByteArray &argument : arguments)
@@ -121,33 +125,30 @@ static std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
     argv.push_back(nullptr);
     const long openMax = ::sysconf(_SC_OPEN_MAX);
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         return Failure::fromErrno(errno);
+    Descriptor reportRead(ends[0]);
+    Descriptor reportWrite(ends[1]);
     // No handler of the editor's may run in the started processes: they begin with every
     // signal blocked and unblock only once the dispositions are the defaults again.
     sigset_t all;
     sigset_t editorMask;
     sigfillset(&all);
-    if (const int error = ::pthread_sigmask(SIG_SETMASK, &all, &editorMask)) {
-        ::close(report[0]);
-        ::close(report[1]);
+    if (const int error = ::pthread_sigmask(SIG_SETMASK, &all, &editorMask))
         return Failure::fromErrno(error);
-    }
     const pid_t middle = ::fork();
     if (middle == 0)
-        runMiddle(argv.data(), report[1], openMax);
+        runMiddle(argv.data(), reportWrite.get(), openMax);
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &editorMask, nullptr);
-    ::close(report[1]);
-    const std::optional<Failure> failure =
-        middle < 0 ? Failure::fromErrno(forkError) : startOutcome(middle, report[0]);
-    ::close(report[0]);
-    return failure;
+    // Only the started processes write: the read ends once the game's exec closes their end.
+    reportWrite.reset();
+    return middle < 0 ? Failure::fromErrno(forkError) : startOutcome(middle, reportRead.get());
 }
 
 // The name Wine's default setup gives the file: drive Z: is the root folder.
-static QString windowsPath(const QString &path)
+QString windowsPath(const QString &path)
 {
     return QStringLiteral("Z:")
         + QFileInfo(path).absoluteFilePath().replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -156,7 +157,7 @@ static QString windowsPath(const QString &path)
 // The Windows launcher that gives a Windows game the command line and show state the Windows
 // editor gives it: beside the editor (as in the build tree), else where it is installed.
 // Empty where it was not built (no cross compiler).
-static QString gameLauncher(const QString &editorFolder)
+QString gameLauncher(const QString &editorFolder)
 {
     const QString besideEditor =
         QDir(editorFolder).filePath(QStringLiteral("vorrin-gamelauncher.exe"));
@@ -167,6 +168,8 @@ static QString gameLauncher(const QString &editorFolder)
     }
     return QString();
 }
+
+} // namespace
 
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder)
 {

@@ -1,21 +1,15 @@
 #include "files/levelfile.h"
 
-#include <csignal>
-
 namespace vorrin {
 
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text)
 {
-    return withNativePath(path, [&text](const NativePath &native) {
-        return WriteLevelFile(native, text);
-    });
+    return WriteFileSafely(path, text);
 }
 
-void ignoreFileSizeSignal()
+std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text)
 {
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    return WriteFileSafely(path, text);
 }
 
 } // namespace vorrin

@@ -1,31 +1,12 @@
 #pragma once
-// Writing a level file. A failed write leaves the file on disk exactly as it was, and a
-// successful one keeps what the file was: its owner, permissions, other names (hard links),
-// ACL, extended attributes and inode flags. Where a new file renamed over the old one keeps
-// all of that, the new text replaces the file in one step; everywhere else it is written in
-// place, after its full length has been reserved.
+// Writing a level file: its text (LevelText) written safely, so that a failed save never
+// harms the level that was there and a save keeps what the file was (safewrite.h).
 
-#include "files/failure.h"
-#include "files/nativepath.h"
-
-#include <QByteArray>
-#include <QString>
-
-#include <optional>
+#include "files/safewrite.h"
 
 namespace vorrin {
 
-// Refuses a target that is a folder or any other non-plain file, a file without any write
-// permission (whoever we run as) or that this user may not write, and a file size limit below
-// the old or the new length, all before anything changes. A symbolic link is written through
-// to the file it names, by the system's rules for following links, with the protection of
-// links in shared sticky folders always on.
 std::optional<Failure> WriteLevelFile(const QString &path, const QByteArray &text);
 std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text);
-
-// A write past the file size limit must fail with "27: File too large", not end the program
-// and the unsaved level with it: the kernel's SIGXFSZ is ignored from here on. A program that
-// writes levels calls this once, before its first write.
-void ignoreFileSizeSignal();
 
 } // namespace vorrin

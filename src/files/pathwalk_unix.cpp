@@ -10,22 +10,6 @@
 
 namespace vorrin {
 
-Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
-{
-    if (this != &other) {
-        reset(other.descriptor);
-        other.descriptor = -1;
-    }
-    return *this;
-}
-
-void Descriptor::reset(int opened)
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-    descriptor = opened;
-}
-
 namespace {
 
 // The kernel's own limit on the links followed for one path.

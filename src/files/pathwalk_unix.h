@@ -6,6 +6,7 @@
 // in a sticky folder that everyone may write is followed only when its owner is the user or
 // the folder's owner. Any other is refused with EACCES, as the kernel refuses it.
 
+#include "files/descriptor.h"
 #include "files/failure.h"
 
 #include <QByteArray>
@@ -15,27 +16,6 @@
 #include <sys/stat.h>
 
 namespace vorrin {
-
-// A descriptor closed when it goes out of scope. Its close is not checked: every write has
-// been flushed with fsync by then, which is what reports a failure to write.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1) : descriptor(descriptor) {}
-    ~Descriptor() { reset(-1); }
-    Descriptor(Descriptor &&other) noexcept : descriptor(other.descriptor)
-    {
-        other.descriptor = -1;
-    }
-    Descriptor &operator=(Descriptor &&other) noexcept;
-
-    int get() const { return descriptor; }
-    bool valid() const { return descriptor >= 0; }
-    void reset(int opened);
-
-private:
-    int descriptor;
-};
 
 // Where a path ends: the folder that holds its last name, open with O_PATH, and that name,
 // never a symbolic link. `file` is the name's own O_PATH descriptor and `info` its status;

@@ -4,6 +4,7 @@
 // sensibly be. The command-line tools take pipes too, standard input among them: a pipe ends
 // when its writer closes it, and is read no further than a file may be long.
 
+#include "files/descriptor.h"
 #include "files/failure.h"
 #include "files/nativepath.h"
 
@@ -23,7 +24,6 @@ class PlainFile
 {
 public:
     PlainFile() = default;
-    ~PlainFile();
     PlainFile(const PlainFile &) = delete;
     PlainFile &operator=(const PlainFile &) = delete;
 
@@ -43,7 +43,7 @@ public:
 private:
     std::optional<Failure> opened(PlainFile::Pipes pipes);
 
-    int descriptor = -1;
+    Descriptor descriptor;
     bool awaitWriter = false; // a pipe not read yet: it may have no writer so far
 };
 

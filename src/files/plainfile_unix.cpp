@@ -16,8 +16,10 @@ Failure notAPlainFile(bool isFolder)
     return Failure::fromErrno(isFolder ? EISDIR : EINVAL);
 }
 
+namespace {
+
 // A pipe has no size to look at: its length is counted as it is read.
-static std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes)
+std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes)
 {
     if (S_ISFIFO(info.st_mode) && pipes == PlainFile::Pipes::Taken)
         return std::nullopt;
@@ -28,11 +30,7 @@ static std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pip
     return std::nullopt;
 }
 
-PlainFile::~PlainFile()
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-}
+} // namespace
 
 std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
@@ -49,10 +47,10 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
     if (auto failure = checkPlain(end.info, pipes))
         return failure;
     do {
-        descriptor = ::openat(end.folder.get(), end.name.constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
+        descriptor.reset(::openat(end.folder.get(), end.name.constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    } while (!descriptor.valid() && errno == EINTR);
+    if (!descriptor.valid())
         return Failure::fromErrno(errno);
     return opened(pipes);
 }
@@ -60,7 +58,7 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
 std::optional<Failure> PlainFile::opened(Pipes pipes)
 {
     struct stat info;
-    if (::fstat(descriptor, &info) != 0)
+    if (::fstat(descriptor.get(), &info) != 0)
         return Failure::fromErrno(errno);
     awaitWriter = S_ISFIFO(info.st_mode);
     return checkPlain(info, pipes);
@@ -69,17 +67,19 @@ std::optional<Failure> PlainFile::opened(Pipes pipes)
 std::optional<Failure> PlainFile::openDescriptor(int held)
 {
     // A descriptor of our own to close; the file's flags are shared and left as they are.
-    descriptor = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
-    if (descriptor < 0)
+    descriptor.reset(::fcntl(held, F_DUPFD_CLOEXEC, 0));
+    if (!descriptor.valid())
         return Failure::fromErrno(errno);
     return opened(Pipes::Taken);
 }
+
+namespace {
 
 // Waits until the pipe has bytes, or its writer has closed it. A FIFO opened before any writer
 // reads as ended until one comes, but the system reports no hang-up for it until a writer has
 // been and gone: waiting here first is waiting for the writer, as cat does. A pipe whose writer
 // is gone never waits.
-static std::optional<Failure> waitForBytes(int descriptor)
+std::optional<Failure> waitForBytes(int descriptor)
 {
     pollfd waiting{descriptor, POLLIN, 0};
     if (::poll(&waiting, 1, -1) < 0 && errno != EINTR)
@@ -87,15 +87,17 @@ static std::optional<Failure> waitForBytes(int descriptor)
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
 {
     if (awaitWriter) {
         awaitWriter = false;
-        if (auto failure = waitForBytes(descriptor))
+        if (auto failure = waitForBytes(descriptor.get()))
             return failure;
     }
     for (;;) {
-        const ssize_t n = ::read(descriptor, buffer, size_t(size));
+        const ssize_t n = ::read(descriptor.get(), buffer, size_t(size));
         if (n >= 0) {
             got = n;
             return std::nullopt;
@@ -105,7 +107,7 @@ std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Failure::fromErrno(errno);
         // A pipe without bytes yet whose writer is still there.
-        if (auto failure = waitForBytes(descriptor))
+        if (auto failure = waitForBytes(descriptor.get()))
             return failure;
     }
 }

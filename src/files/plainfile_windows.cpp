@@ -15,15 +15,11 @@ Failure notAPlainFile(bool isFolder)
     return isFolder ? windowsFailure(ERROR_ACCESS_DENIED) : windowsFailure(ERROR_NOT_SUPPORTED);
 }
 
-PlainFile::~PlainFile()
-{
-    if (descriptor >= 0)
-        ::_close(descriptor);
-}
+namespace {
 
 // Whether an open handle may be read: a disk file within the limit, or a pipe where pipes are
 // taken (it ends when its writer closes it, and is read no further than a file may be long).
-static std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes)
+std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes)
 {
     const DWORD type = GetFileType(file);
     if (type == FILE_TYPE_PIPE && pipes == PlainFile::Pipes::Taken)
@@ -37,6 +33,8 @@ static std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes)
         return windowsFailure(ERROR_FILE_TOO_LARGE);
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
 {
@@ -53,8 +51,8 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
         return lastWindowsFailure();
     if (auto failure = readable(file.get(), pipes))
         return failure;
-    descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY);
-    if (descriptor < 0)
+    descriptor.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY));
+    if (!descriptor.valid())
         return windowsFailure(ERROR_TOO_MANY_OPEN_FILES);
     file.release(); // the descriptor owns it now
     return std::nullopt;
@@ -68,15 +66,15 @@ std::optional<Failure> PlainFile::openDescriptor(int held)
     if (auto failure = readable(file, Pipes::Taken))
         return failure;
     // A descriptor of our own, so the held one stays open for the process.
-    descriptor = ::_dup(held);
-    if (descriptor < 0)
+    descriptor.reset(::_dup(held));
+    if (!descriptor.valid())
         return windowsFailure(ERROR_TOO_MANY_OPEN_FILES);
     return std::nullopt;
 }
 
 std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)
 {
-    const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+    const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor.get()));
     DWORD n = 0;
     if (!ReadFile(file, buffer, DWORD(size), &n, nullptr)) {
         if (GetLastError() == ERROR_BROKEN_PIPE) { // the writer has closed the pipe: its end

@@ -10,9 +10,11 @@
 
 namespace vorrin {
 
+namespace {
+
 // The pixels are compiled in already decoded: the picture wraps them, with no copy and no
 // decoding; a change to it works on a copy of its own.
-static QImage loadPicture(const char *name)
+QImage loadPicture(const char *name)
 {
     for (const art::DecodedPicture &picture : art::decodedPictures) {
         if (std::strcmp(picture.name, name) == 0)
@@ -21,6 +23,8 @@ static QImage loadPicture(const char *name)
     }
     qFatal("no picture named %s", name); // the table and the art are written together
 }
+
+} // namespace
 
 const QImage &nibPicture(int nib)
 {
@@ -38,13 +42,17 @@ QImage logoPicture()
     return loadPicture("logo");
 }
 
-static QIcon iconOf(const char *small, const char *large)
+namespace {
+
+QIcon iconOf(const char *small, const char *large)
 {
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(loadPicture(small)));
     icon.addPixmap(QPixmap::fromImage(loadPicture(large)));
     return icon;
 }
+
+} // namespace
 
 QIcon editorIcon()
 {

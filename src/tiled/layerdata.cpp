@@ -16,22 +16,24 @@
 
 namespace vorrin {
 
+namespace {
+
 #ifdef VORRIN_HAVE_ZSTD
 // 128 MiB, zstd's default limit for a window.
-static constexpr int zstdWindowLog = 27;
+constexpr int zstdWindowLog = 27;
 #endif
 
 // Room for one byte more than a level's tiles: a layer that fills it is too large.
-static constexpr qsizetype unpackLimit = cellCount * sizeof(quint32) + 1;
+constexpr qsizetype unpackLimit = cellCount * sizeof(quint32) + 1;
 
-static QString trailingBytes(const QString &compression, qsizetype count)
+QString trailingBytes(const QString &compression, qsizetype count)
 {
     return QStringLiteral("the layer's %1 data goes on for %2 bytes after its end")
         .arg(compression)
         .arg(count);
 }
 
-static std::variant<QByteArray, QString> inflated(const QByteArray &packed, bool gzip)
+Result<QByteArray> inflated(const QByteArray &packed, bool gzip)
 {
     QByteArray bytes(unpackLimit, Qt::Uninitialized);
     z_stream stream{};
@@ -58,7 +60,7 @@ static std::variant<QByteArray, QString> inflated(const QByteArray &packed, bool
     return bytes;
 }
 
-static std::variant<QByteArray, QString> zstdUnpacked(const QByteArray &packed)
+Result<QByteArray> zstdUnpacked(const QByteArray &packed)
 {
 #ifdef VORRIN_HAVE_ZSTD
     QByteArray bytes(unpackLimit, Qt::Uninitialized);
@@ -100,14 +102,14 @@ static std::variant<QByteArray, QString> zstdUnpacked(const QByteArray &packed)
 #endif
 }
 
-static bool isTileNumber(const QByteArray &field)
+bool isTileNumber(const QByteArray &field)
 {
     // Tiled reads digits only: no sign, no spaces inside.
     return !field.isEmpty()
         && std::all_of(field.cbegin(), field.cend(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-static std::variant<QList<quint32>, QString> csvTiles(const QByteArray &text)
+Result<QList<quint32>> csvTiles(const QByteArray &text)
 {
     QList<quint32> tiles;
     const QByteArray trimmed = text.trimmed();
@@ -127,14 +129,14 @@ static std::variant<QList<quint32>, QString> csvTiles(const QByteArray &text)
     return tiles;
 }
 
-static std::variant<QList<quint32>, QString> base64Tiles(const LayerData &data)
+Result<QList<quint32>> base64Tiles(const LayerData &data)
 {
     QByteArray text = data.text;
     text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
     auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QStringLiteral("the layer's base64 data is damaged");
-    std::variant<QByteArray, QString> bytes = *decoded;
+    Result<QByteArray> bytes = *decoded;
     if (data.compression == u"zlib" || data.compression == u"gzip")
         bytes = inflated(*decoded, data.compression == u"gzip");
     else if (data.compression == u"zstd")
@@ -143,9 +145,9 @@ static std::variant<QList<quint32>, QString> base64Tiles(const LayerData &data)
         return QStringLiteral(
                    "the layer's compression \"%1\" is none that Tiled writes (zlib, gzip, zstd)")
             .arg(data.compression);
-    if (const auto *fault = std::get_if<QString>(&bytes))
-        return *fault;
-    const QByteArray &raw = std::get<QByteArray>(bytes);
+    if (!bytes)
+        return bytes.error();
+    const QByteArray &raw = *bytes;
     if (raw.size() >= unpackLimit)
         return tooManyCells();
     if (raw.size() % sizeof(quint32) != 0)
@@ -157,7 +159,9 @@ static std::variant<QList<quint32>, QString> base64Tiles(const LayerData &data)
     return tiles;
 }
 
-std::variant<QList<quint32>, QString> layerTiles(const LayerData &data)
+} // namespace
+
+Result<QList<quint32>> layerTiles(const LayerData &data)
 {
     if (data.encoding.isEmpty())
         return data.tiles;

@@ -1,6 +1,6 @@
 #include "tiled/mapexport.h"
 
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 #include "tiled/exporttarget.h"
 #include "tiled/mapfile.h"
 
@@ -8,9 +8,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // Whether the picture must be written: false when it already holds the bytes.
-static std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &picture,
-                                                                    bool force)
+std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &picture, bool force)
 {
     if (isSymbolicLink(picture.path))
         return ExportRefusal{picture.path,
@@ -34,6 +35,8 @@ static std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const Export
     return true;
 }
 
+} // namespace
+
 ExportPlan plannedExport(const ExportFile &map, const ExportFile &picture, bool force)
 {
     if (auto failure = writeTargetFault(map.path))
@@ -53,7 +56,7 @@ ExportPlan plannedExport(const ExportFile &map, const ExportFile &picture, bool 
 std::optional<MapTrouble> writeExport(const QList<ExportFile> &files)
 {
     for (const ExportFile &file : files) {
-        if (auto failure = WriteLevelFile(file.path, file.bytes))
+        if (auto failure = WriteFileSafely(file.path, file.bytes))
             return MapTrouble{file.path, *failure};
     }
     return std::nullopt;

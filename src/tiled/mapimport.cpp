@@ -13,19 +13,18 @@
 #include <QHash>
 
 #include <algorithm>
-#include <optional>
+#include <variant>
 
 namespace vorrin {
 
 namespace {
 
-// A step that could not be taken; nullopt when it was.
-using Step = std::optional<std::variant<MapRefusal, MapTrouble>>;
+// Why a map that needs files cannot become a level: itself, or a file it names.
+using MapProblem = std::variant<MapRefusal, MapTrouble>;
 
 // The file an external tileset names, through the one check every file name from a map
 // passes: a NUL would cut the name short and open another file.
-std::variant<NativePath, MapRefusal> tilesetPath(const NativePath &folder,
-                                                 const MapTileset &tileset)
+Result<NativePath, MapRefusal> tilesetPath(const NativePath &folder, const MapTileset &tileset)
 {
     const auto native = nativePath(tileset.source);
     if (const auto *failure = std::get_if<Failure>(&native)) {
@@ -41,35 +40,38 @@ std::variant<NativePath, MapRefusal> tilesetPath(const NativePath &folder,
     return inFolder(folder, std::get<NativePath>(native));
 }
 
-// Each file is read once, however many tilesets name it.
-Step readExternalTilesets(const NativePath &folder, TiledMap &map, QList<NativePath> &filesRead)
+// Puts each external tileset's tiles in the map; the files read, each once however many
+// tilesets name it.
+Result<QList<NativePath>, MapProblem> readExternalTilesets(const NativePath &folder, TiledMap &map)
 {
+    QList<NativePath> filesRead;
     QHash<QByteArray, MapTileset> read;
     for (MapTileset &tileset : map.tilesets) {
         if (tileset.source.isEmpty())
             continue;
         const auto named = tilesetPath(folder, tileset);
-        if (const auto *refusal = std::get_if<MapRefusal>(&named))
-            return *refusal;
-        const NativePath &path = std::get<NativePath>(named);
+        if (!named)
+            return named.error();
+        const NativePath &path = *named;
         if (!read.contains(path.bytes)) {
             QByteArray bytes;
             if (auto failure = readMapFile(path, bytes))
                 return MapTrouble{path, *failure};
             filesRead.append(path);
             auto parsed = looksLikeXml(bytes) ? readTsx(bytes) : readTsj(bytes);
-            if (const auto *fault = std::get_if<QString>(&parsed))
-                return MapRefusal{QStringLiteral("tileset %1: %2").arg(tileset.source, *fault)};
-            read.insert(path.bytes, std::get<MapTileset>(parsed));
+            if (!parsed)
+                return MapRefusal{
+                    QStringLiteral("tileset %1: %2").arg(tileset.source, parsed.error())};
+            read.insert(path.bytes, *parsed);
         }
         const quint32 firstGid = tileset.firstGid;
         tileset = read.value(path.bytes);
         tileset.firstGid = firstGid;
     }
-    return std::nullopt;
+    return filesRead;
 }
 
-std::optional<QString> sizeFault(const TiledMap &map)
+Result<void> sizeFits(const TiledMap &map)
 {
     if (map.infinite)
         return QStringLiteral("an infinite map; a level is a fixed map of %1 by %2 tiles "
@@ -87,10 +89,10 @@ std::optional<QString> sizeFault(const TiledMap &map)
             .arg(map.tileWidth)
             .arg(map.tileHeight)
             .arg(cellPixels);
-    return std::nullopt;
+    return {};
 }
 
-std::variant<MapLayer, QString> levelLayer(const TiledMap &map)
+Result<MapLayer> levelLayer(const TiledMap &map)
 {
     const auto named
         = std::count_if(map.tileLayers.cbegin(), map.tileLayers.cend(),
@@ -113,25 +115,24 @@ std::variant<MapLayer, QString> levelLayer(const TiledMap &map)
 }
 
 // Every code property of every tileset must be a code a level can hold.
-std::optional<QString> codeFault(const TiledMap &map)
+Result<void> codesFit(const TiledMap &map)
 {
     for (const MapTileset &tileset : map.tilesets) {
         QList<quint32> ids = tileset.codes.keys();
         std::sort(ids.begin(), ids.end());
         for (const quint32 id : ids) {
-            QString reason;
-            if (!codeByte(tileset.codes.value(id), reason))
+            if (const auto code = codeByte(tileset.codes.value(id)); !code)
                 return QStringLiteral("tileset \"%1\", tile %2: its code %3 %4")
                     .arg(tileset.name)
                     .arg(id)
-                    .arg(shownCode(tileset.codes.value(id)), reason);
+                    .arg(shownCode(tileset.codes.value(id)), code.error());
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-// The code of tile `tile` (orientation bits cleared); nullopt with the reason when it has none.
-std::optional<char> codeOfTile(const TiledMap &map, quint32 tile, QString &reason)
+// The code of tile `tile` (orientation bits cleared), or why it has none.
+Result<char> codeOfTile(const TiledMap &map, quint32 tile)
 {
     if (tile == 0)
         return blankCode;
@@ -140,40 +141,35 @@ std::optional<char> codeOfTile(const TiledMap &map, quint32 tile, QString &reaso
         if (tileset.firstGid <= tile && (!owner || tileset.firstGid > owner->firstGid))
             owner = &tileset;
     }
-    if (!owner) {
-        reason = QStringLiteral("tile number %1 is in no tileset").arg(tile);
-        return std::nullopt;
-    }
+    if (!owner)
+        return QStringLiteral("tile number %1 is in no tileset").arg(tile);
     const quint32 id = tile - owner->firstGid;
     if (!owner->codes.isEmpty()) {
         if (owner->codes.contains(id))
-            return codeByte(owner->codes.value(id), reason);
-        reason = QStringLiteral("tile %1 of tileset \"%2\" has no code property")
-                     .arg(id)
-                     .arg(owner->name);
-        return std::nullopt;
+            return codeByte(owner->codes.value(id));
+        return QStringLiteral("tile %1 of tileset \"%2\" has no code property")
+            .arg(id)
+            .arg(owner->name);
     }
     // A tileset with no code property at all is taken to hold the nibs in table order.
     if (id < nibTable.size())
         return nibTable[id].code;
-    reason = QStringLiteral("tile %1 of tileset \"%2\" has no code property, and past the %3 "
-                            "nibs its place names none")
-                 .arg(id)
-                 .arg(owner->name)
-                 .arg(nibTable.size());
-    return std::nullopt;
+    return QStringLiteral("tile %1 of tileset \"%2\" has no code property, and past the %3 "
+                          "nibs its place names none")
+        .arg(id)
+        .arg(owner->name)
+        .arg(nibTable.size());
 }
 
-
-std::variant<MapCells, QString> cellsOf(const TiledMap &map, const MapLayer &layer)
+Result<MapCells> cellsOf(const TiledMap &map, const MapLayer &layer)
 {
     if (layer.data.chunked)
         return QStringLiteral("layer \"%1\" is stored in chunks, as an infinite map's are")
             .arg(layer.name);
     auto tiles = layerTiles(layer.data);
-    if (const auto *fault = std::get_if<QString>(&tiles))
-        return QStringLiteral("layer \"%1\": %2").arg(layer.name, *fault);
-    const QList<quint32> &numbers = std::get<QList<quint32>>(tiles);
+    if (!tiles)
+        return QStringLiteral("layer \"%1\": %2").arg(layer.name, tiles.error());
+    const QList<quint32> &numbers = *tiles;
     if (layer.width != gridColumns || layer.height != gridRows || numbers.size() != cellCount)
         return QStringLiteral("layer \"%1\" is %2 by %3 tiles with %4 cells; a level's is %5 by %6")
             .arg(layer.name)
@@ -188,14 +184,13 @@ std::variant<MapCells, QString> cellsOf(const TiledMap &map, const MapLayer &lay
     for (int i = 0; i < cellCount; ++i) {
         const quint32 tile = numbers[i] & ~tileOrientationBits;
         cells.turned += tile != numbers[i];
-        QString reason;
-        if (const auto code = codeOfTile(map, tile, reason)) {
+        if (const auto code = codeOfTile(map, tile)) {
             cells.codes.append(*code);
         } else if (faults++ == 0) {
             firstFault = QStringLiteral("row %1, column %2: %3")
                              .arg(i / gridColumns + 1)
                              .arg(i % gridColumns + 1)
-                             .arg(reason);
+                             .arg(code.error());
         }
     }
     if (faults == 1)
@@ -210,28 +205,25 @@ std::variant<MapCells, QString> cellsOf(const TiledMap &map, const MapLayer &lay
 MapImport importMap(const QByteArray &bytes, const NativePath &folder)
 {
     auto read = looksLikeXml(bytes) ? readTmx(bytes) : readTmj(bytes);
-    if (const auto *fault = std::get_if<QString>(&read))
-        return MapRefusal{*fault};
-    TiledMap &map = std::get<TiledMap>(read);
-    if (auto fault = sizeFault(map))
-        return MapRefusal{*fault};
-    auto layer = levelLayer(map);
-    if (const auto *fault = std::get_if<QString>(&layer))
-        return MapRefusal{*fault};
-    QList<NativePath> filesRead;
-    if (auto step = readExternalTilesets(folder, map, filesRead)) {
-        if (const auto *trouble = std::get_if<MapTrouble>(&*step))
-            return *trouble;
-        return std::get<MapRefusal>(*step);
-    }
-    if (auto fault = codeFault(map))
-        return MapRefusal{*fault};
-    auto cells = cellsOf(map, std::get<MapLayer>(layer));
-    if (const auto *fault = std::get_if<QString>(&cells))
-        return MapRefusal{*fault};
-    MapCells &result = std::get<MapCells>(cells);
-    result.filesRead = filesRead;
-    return result;
+    if (!read)
+        return MapRefusal{read.error()};
+    TiledMap &map = *read;
+    if (const auto fits = sizeFits(map); !fits)
+        return MapRefusal{fits.error()};
+    const auto layer = levelLayer(map);
+    if (!layer)
+        return MapRefusal{layer.error()};
+    const auto filesRead = readExternalTilesets(folder, map);
+    if (!filesRead)
+        return std::visit([](const auto &problem) -> MapImport { return problem; },
+                          filesRead.error());
+    if (const auto fits = codesFit(map); !fits)
+        return MapRefusal{fits.error()};
+    auto cells = cellsOf(map, *layer);
+    if (!cells)
+        return MapRefusal{cells.error()};
+    cells->filesRead = *filesRead;
+    return *cells;
 }
 
 MapImport importMap(const NativePath &path)

@@ -1,15 +1,14 @@
 #pragma once
 // What import takes from a TMX or TMJ map: its size, its tilesets' code properties and its tile
-// layers. A QString in place of a result says why the file cannot be read as such a map.
+// layers, or why the file cannot be read as such a map.
 
+#include "files/result.h"
 #include "tiled/mapbounds.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include <variant>
 
 namespace vorrin {
 
@@ -45,13 +44,13 @@ struct TiledMap {
     QList<MapLayer> tileLayers; // in file order, those inside groups too
 };
 
-std::variant<TiledMap, QString> readTmx(const QByteArray &bytes);
-std::variant<TiledMap, QString> readTmj(const QByteArray &bytes);
+Result<TiledMap> readTmx(const QByteArray &bytes);
+Result<TiledMap> readTmj(const QByteArray &bytes);
 // An external tileset's file (.tsx, or .tsj in JSON); its first tile number comes from the map.
-std::variant<MapTileset, QString> readTsx(const QByteArray &bytes);
-std::variant<MapTileset, QString> readTsj(const QByteArray &bytes);
+Result<MapTileset> readTsx(const QByteArray &bytes);
+Result<MapTileset> readTsj(const QByteArray &bytes);
 
 // The layer's tile numbers, flip bits included, decoded and decompressed.
-std::variant<QList<quint32>, QString> layerTiles(const LayerData &data);
+Result<QList<quint32>> layerTiles(const LayerData &data);
 
 } // namespace vorrin

@@ -33,23 +33,16 @@ QString shownCode(const QString &text)
     return numbers.join(QLatin1Char(' '));
 }
 
-std::optional<char> codeByte(const QString &text, QString &reason)
+Result<char> codeByte(const QString &text)
 {
-    if (text.size() != 1) {
-        reason = QStringLiteral("is %1 characters long; a code is one character").arg(text.size());
-        return std::nullopt;
-    }
+    if (text.size() != 1)
+        return QStringLiteral("is %1 characters long; a code is one character").arg(text.size());
     const char16_t character = text.front().unicode();
-    if (character > 0xFF) {
-        reason
-            = QStringLiteral("is not a character a level file holds (one byte, U+0000 to U+00FF)");
-        return std::nullopt;
-    }
+    if (character > 0xFF)
+        return QStringLiteral("is not a character a level file holds (one byte, U+0000 to U+00FF)");
     // A line end inside a row would split it: the file would read back as another level.
-    if (character == u'\r' || character == u'\n') {
-        reason = QStringLiteral("is a line end, which cannot stand in a row of a level");
-        return std::nullopt;
-    }
+    if (character == u'\r' || character == u'\n')
+        return QStringLiteral("is a line end, which cannot stand in a row of a level");
     return char(character);
 }
 

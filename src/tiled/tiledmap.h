@@ -2,6 +2,8 @@
 // What a level is in Tiled's map formats (TMX, XML; TMJ, JSON): an orthogonal 20 by 15 map of
 // 32 by 32 tiles with one tile layer "level", whose tiles carry their nib's code as a property.
 
+#include "files/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,8 +24,9 @@ std::optional<MapFormat> mapFormatOf(const QString &path);
 QString codeText(char code);
 // A code as a message shows it: in quotes, or as U+ numbers when it holds an unprintable character.
 QString shownCode(const QString &text);
-// The byte a code property stands for; nullopt with the reason when it stands for none.
-std::optional<char> codeByte(const QString &text, QString &reason);
+// The byte a code property stands for, or why it stands for none ("is ...": it follows the
+// code in a message).
+Result<char> codeByte(const QString &text);
 
 // The top bits of a tile number flip or rotate the tile; the rest is the tile.
 inline constexpr quint32 tileOrientationBits = 0xF0000000u;

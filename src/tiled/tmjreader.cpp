@@ -10,7 +10,9 @@
 
 namespace vorrin {
 
-static std::variant<MapTileset, QString> tilesetOf(const QJsonObject &object)
+namespace {
+
+Result<MapTileset> tilesetOf(const QJsonObject &object)
 {
     MapTileset tileset;
     tileset.name = object.value(u"name").toString();
@@ -31,7 +33,7 @@ static std::variant<MapTileset, QString> tilesetOf(const QJsonObject &object)
     return tileset;
 }
 
-static std::variant<LayerData, QString> dataOf(const QJsonObject &layer)
+Result<LayerData> dataOf(const QJsonObject &layer)
 {
     LayerData data;
     data.encoding = layer.value(u"encoding").toString();
@@ -63,7 +65,7 @@ static std::variant<LayerData, QString> dataOf(const QJsonObject &layer)
 
 // Recursion in groups is bounded by groupDepthLimit (and Qt's JSON parser refuses deeper
 // nesting than that long before it would matter).
-static std::optional<QString> readLayers(const QJsonArray &layers, TiledMap &map, int depth)
+Result<void> readLayers(const QJsonArray &layers, TiledMap &map, int depth)
 {
     for (const QJsonValue value : layers) {
         const QJsonObject layer = value.toObject();
@@ -71,20 +73,20 @@ static std::optional<QString> readLayers(const QJsonArray &layers, TiledMap &map
         if (type == u"group") {
             if (depth == groupDepthLimit)
                 return tooDeep();
-            if (auto fault = readLayers(layer.value(u"layers").toArray(), map, depth + 1))
-                return fault;
+            if (auto read = readLayers(layer.value(u"layers").toArray(), map, depth + 1); !read)
+                return read;
         } else if (type == u"tilelayer") {
             auto data = dataOf(layer);
-            if (const auto *fault = std::get_if<QString>(&data))
-                return *fault;
+            if (!data)
+                return data.error();
             map.tileLayers.append({layer.value(u"name").toString(), layer.value(u"width").toInt(),
-                                   layer.value(u"height").toInt(), std::get<LayerData>(data)});
+                                   layer.value(u"height").toInt(), *data});
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-static std::variant<QJsonObject, QString> objectOf(const QByteArray &bytes, const QString &what)
+Result<QJsonObject> objectOf(const QByteArray &bytes, const QString &what)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -98,12 +100,14 @@ static std::variant<QJsonObject, QString> objectOf(const QByteArray &bytes, cons
     return document.object();
 }
 
-std::variant<TiledMap, QString> readTmj(const QByteArray &bytes)
+} // namespace
+
+Result<TiledMap> readTmj(const QByteArray &bytes)
 {
     auto parsed = objectOf(bytes, QStringLiteral("map"));
-    if (const auto *fault = std::get_if<QString>(&parsed))
-        return *fault;
-    const QJsonObject &root = std::get<QJsonObject>(parsed);
+    if (!parsed)
+        return parsed.error();
+    const QJsonObject &root = *parsed;
     TiledMap map;
     map.width = root.value(u"width").toInt();
     map.height = root.value(u"height").toInt();
@@ -115,21 +119,21 @@ std::variant<TiledMap, QString> readTmj(const QByteArray &bytes)
         return tooManyTilesets();
     for (const QJsonValue value : tilesets) {
         auto tileset = tilesetOf(value.toObject());
-        if (const auto *fault = std::get_if<QString>(&tileset))
-            return *fault;
-        map.tilesets.append(std::get<MapTileset>(tileset));
+        if (!tileset)
+            return tileset.error();
+        map.tilesets.append(*tileset);
     }
-    if (auto fault = readLayers(root.value(u"layers").toArray(), map, 0))
-        return *fault;
+    if (auto read = readLayers(root.value(u"layers").toArray(), map, 0); !read)
+        return read.error();
     return map;
 }
 
-std::variant<MapTileset, QString> readTsj(const QByteArray &bytes)
+Result<MapTileset> readTsj(const QByteArray &bytes)
 {
     auto parsed = objectOf(bytes, QStringLiteral("tileset"));
-    if (const auto *fault = std::get_if<QString>(&parsed))
-        return *fault;
-    return tilesetOf(std::get<QJsonObject>(parsed));
+    if (!parsed)
+        return parsed.error();
+    return tilesetOf(*parsed);
 }
 
 } // namespace vorrin

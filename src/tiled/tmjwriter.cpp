@@ -10,7 +10,9 @@
 
 namespace vorrin {
 
-static QJsonObject tilesetOf(const ExportedMap &map)
+namespace {
+
+QJsonObject tilesetOf(const ExportedMap &map)
 {
     QJsonArray tiles;
     for (qsizetype i = 0; i < map.tiles.size(); ++i) {
@@ -41,6 +43,8 @@ static QJsonObject tilesetOf(const ExportedMap &map)
         {QStringLiteral("tilewidth"), cellPixels},
     };
 }
+
+} // namespace
 
 QByteArray tmjText(const ExportedMap &map)
 {

@@ -9,12 +9,14 @@
 
 namespace vorrin {
 
-static int intAttribute(const QXmlStreamReader &xml, QLatin1String name)
+namespace {
+
+int intAttribute(const QXmlStreamReader &xml, QLatin1String name)
 {
     return xml.attributes().value(name).toInt();
 }
 
-static void readTileCode(QXmlStreamReader &xml, MapTileset &tileset)
+void readTileCode(QXmlStreamReader &xml, MapTileset &tileset)
 {
     const quint32 id = xml.attributes().value(QLatin1String("id")).toUInt();
     while (xml.readNextStartElement()) {
@@ -48,7 +50,7 @@ static void readTileCode(QXmlStreamReader &xml, MapTileset &tileset)
     }
 }
 
-static MapTileset readTileset(QXmlStreamReader &xml)
+MapTileset readTileset(QXmlStreamReader &xml)
 {
     MapTileset tileset;
     tileset.name = xml.attributes().value(QLatin1String("name")).toString();
@@ -63,7 +65,7 @@ static MapTileset readTileset(QXmlStreamReader &xml)
     return tileset;
 }
 
-static LayerData readData(QXmlStreamReader &xml)
+LayerData readData(QXmlStreamReader &xml)
 {
     LayerData data;
     data.encoding = xml.attributes().value(QLatin1String("encoding")).toString();
@@ -101,7 +103,7 @@ static LayerData readData(QXmlStreamReader &xml)
     return data;
 }
 
-static MapLayer readLayer(QXmlStreamReader &xml)
+MapLayer readLayer(QXmlStreamReader &xml)
 {
     MapLayer layer;
     layer.name = xml.attributes().value(QLatin1String("name")).toString();
@@ -118,7 +120,7 @@ static MapLayer readLayer(QXmlStreamReader &xml)
 
 // The map's children, groups' children in place: a loop that counts the groups it is in,
 // never a call per group.
-static void readLayers(QXmlStreamReader &xml, TiledMap &map)
+void readLayers(QXmlStreamReader &xml, TiledMap &map)
 {
     int depth = 0;
     while (!xml.hasError()) {
@@ -144,7 +146,7 @@ static void readLayers(QXmlStreamReader &xml, TiledMap &map)
     }
 }
 
-static QString xmlFault(const QXmlStreamReader &xml, const QString &what)
+QString xmlFault(const QXmlStreamReader &xml, const QString &what)
 {
     // Our own findings are about a well-formed file; the parser's mean it is no TMX at all.
     const QString line = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
@@ -155,7 +157,7 @@ static QString xmlFault(const QXmlStreamReader &xml, const QString &what)
 
 // Moves to the root element. A DTD is refused: Tiled never writes one, and its entities can
 // make a small file expand without end.
-static bool readToRoot(QXmlStreamReader &xml, const QString &what)
+bool readToRoot(QXmlStreamReader &xml, const QString &what)
 {
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -171,7 +173,9 @@ static bool readToRoot(QXmlStreamReader &xml, const QString &what)
     return false;
 }
 
-std::variant<TiledMap, QString> readTmx(const QByteArray &bytes)
+} // namespace
+
+Result<TiledMap> readTmx(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
     if (!readToRoot(xml, QStringLiteral("map")) || xml.name() != u"map") {
@@ -191,7 +195,7 @@ std::variant<TiledMap, QString> readTmx(const QByteArray &bytes)
     return map;
 }
 
-std::variant<MapTileset, QString> readTsx(const QByteArray &bytes)
+Result<MapTileset> readTsx(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
     if (!readToRoot(xml, QStringLiteral("tileset")) || xml.name() != u"tileset") {

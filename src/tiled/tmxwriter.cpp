@@ -8,7 +8,9 @@
 
 namespace vorrin {
 
-static void writeTileset(QXmlStreamWriter &xml, const ExportedMap &map)
+namespace {
+
+void writeTileset(QXmlStreamWriter &xml, const ExportedMap &map)
 {
     const QString count = QString::number(map.tiles.size());
     const QString size = QString::number(cellPixels);
@@ -38,7 +40,7 @@ static void writeTileset(QXmlStreamWriter &xml, const ExportedMap &map)
     xml.writeEndElement();
 }
 
-static QString csvOf(const ExportedMap &map)
+QString csvOf(const ExportedMap &map)
 {
     QString csv = QStringLiteral("\n");
     for (int i = 0; i < cellCount; ++i) {
@@ -50,6 +52,8 @@ static QString csvOf(const ExportedMap &map)
     }
     return csv;
 }
+
+} // namespace
 
 QByteArray tmxText(const ExportedMap &map)
 {

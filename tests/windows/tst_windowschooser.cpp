@@ -14,10 +14,12 @@
 
 using namespace vorrin;
 
-static const wchar_t settingsKey[] = L"Software\\TarvoVorrin\\Filenames";
+namespace {
+
+const wchar_t settingsKey[] = L"Software\\TarvoVorrin\\Filenames";
 
 // The value as the registry holds it, read past QSettings; "(absent)" when there is none.
-static QString registryValue()
+QString registryValue()
 {
     wchar_t value[1024];
     DWORD size = sizeof value;
@@ -27,6 +29,8 @@ static QString registryValue()
         return QStringLiteral("(absent)");
     return QString::fromWCharArray(value, int(size / sizeof(wchar_t)) - 1);
 }
+
+} // namespace
 
 class WindowsChooserTest : public QObject
 {

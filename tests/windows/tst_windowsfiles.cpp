@@ -15,9 +15,13 @@
 
 using namespace vorrin;
 
-static const QByteArray newLevel =
+namespace {
+
+const QByteArray newLevel =
     QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
-static const QByteArray oldLevel = QByteArray(330, 'O');
+const QByteArray oldLevel = QByteArray(330, 'O');
+
+} // namespace
 
 class WindowsFilesTest : public QObject
 {

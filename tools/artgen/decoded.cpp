@@ -7,8 +7,10 @@
 
 namespace vorrin::artgen {
 
+namespace {
+
 // "teleporter_hidden" -> "teleporterHiddenPixels"
-static QByteArray arrayName(const QString &base)
+QByteArray arrayName(const QString &base)
 {
     QByteArray name;
     bool upper = false;
@@ -22,6 +24,8 @@ static QByteArray arrayName(const QString &base)
     }
     return name + "Pixels";
 }
+
+} // namespace
 
 QByteArray decodedPictures(const QDir &folder, const QStringList &pngs, bool &failed)
 {

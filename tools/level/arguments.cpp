@@ -2,16 +2,18 @@
 
 namespace vorrin {
 
-static constexpr char16_t firstCarriedByte = 0xDC80;
+namespace {
 
-static bool continuation(uchar byte)
+constexpr char16_t firstCarriedByte = 0xDC80;
+
+bool continuation(uchar byte)
 {
     return (byte & 0xC0) == 0x80;
 }
 
 // The length of the valid UTF-8 sequence that starts at text, or 0 if none does: no
 // overlong forms, no surrogates, nothing past U+10FFFF.
-static qsizetype sequenceLength(const uchar *text, qsizetype left)
+qsizetype sequenceLength(const uchar *text, qsizetype left)
 {
     const uchar lead = text[0];
     if (lead < 0x80)
@@ -43,6 +45,8 @@ static qsizetype sequenceLength(const uchar *text, qsizetype left)
     return length;
 }
 
+} // namespace
+
 // Runs of valid UTF-8 are decoded whole; only a byte outside one is carried on its own.
 QString carriedText(const QByteArray &bytes)
 {
@@ -64,8 +68,10 @@ QString carriedText(const QByteArray &bytes)
     return text.append(QString::fromUtf8(bytes.constData() + run, bytes.size() - run));
 }
 
+namespace {
+
 // A byte carried in an unpaired surrogate, or -1.
-static int carriedByte(const QString &text, qsizetype i)
+int carriedByte(const QString &text, qsizetype i)
 {
     const char16_t c = text[i].unicode();
     const bool paired = i > 0 && text[i - 1].isHighSurrogate();
@@ -73,6 +79,8 @@ static int carriedByte(const QString &text, qsizetype i)
         return -1;
     return 0x80 + (c - firstCarriedByte);
 }
+
+} // namespace
 
 // Runs without a carried byte are encoded whole.
 QByteArray carriedBytes(const QString &argument)

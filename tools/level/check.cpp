@@ -11,28 +11,30 @@
 
 namespace vorrin {
 
-static const auto indent = QStringLiteral("  ");
-static const auto before
+namespace {
+
+const auto indent = QStringLiteral("  ");
+const auto before
     = QStringLiteral("what the editor held before (at start-up, the empty walled level)");
 
-static QString counted(qint64 count, const char *one, const char *many)
+QString counted(qint64 count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-static bool printable(char c)
+bool printable(char c)
 {
     return c >= 0x20 && c < 0x7f;
 }
 
-static QString hex(char c)
+QString hex(char c)
 {
     return QStringLiteral("0x")
         + QString::number(uchar(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 // A code as a designer can find it in a text editor.
-static QString describeCode(char c)
+QString describeCode(char c)
 {
     if (c == '\t')
         return QStringLiteral("a tab");
@@ -41,7 +43,7 @@ static QString describeCode(char c)
     return QStringLiteral("the byte %1").arg(hex(c));
 }
 
-static QString unknownCodeHint(char c)
+QString unknownCodeHint(char c)
 {
     if (c >= 'a' && c <= 'z' && nibIndex(char(c - 'a' + 'A')) >= 0)
         return QStringLiteral(" (codes are capital letters: \"%1\"?)")
@@ -50,7 +52,7 @@ static QString unknownCodeHint(char c)
 }
 
 // The start of a line, with what cannot be shown written as escapes.
-static QString preview(const LevelScan::Line &line)
+QString preview(const LevelScan::Line &line)
 {
     QString text;
     for (char c : line.shown()) {
@@ -66,7 +68,7 @@ static QString preview(const LevelScan::Line &line)
     return QStringLiteral(" \"%1\"").arg(text);
 }
 
-static QString passedOverRow(const LevelScan::Line &line)
+QString passedOverRow(const LevelScan::Line &line)
 {
     QString row = QStringLiteral("line %1 passed over: ").arg(line.number);
     if (line.length == 0)
@@ -79,7 +81,7 @@ static QString passedOverRow(const LevelScan::Line &line)
 }
 
 // The rows a file with rowCount usable lines leaves as they were.
-static QString rowsKept(qint64 rowCount)
+QString rowsKept(qint64 rowCount)
 {
     if (rowCount + 1 == gridRows)
         return QStringLiteral("row %1 keeps").arg(gridRows);
@@ -87,7 +89,7 @@ static QString rowsKept(qint64 rowCount)
 }
 
 // What the editor reads alike but Save writes otherwise: worth knowing, never a fault.
-static QStringList notesOn(const LevelScan &scan)
+QStringList notesOn(const LevelScan &scan)
 {
     QStringList notes;
     const LevelLines::Ends &ends = scan.lineEnds();
@@ -108,12 +110,16 @@ static QStringList notesOn(const LevelScan &scan)
     return notes;
 }
 
+} // namespace
+
 struct Report {
     bool whole = false;
     QStringList rows;
 };
 
-static Report reportOf(const QString &path, const LevelScan &scan)
+namespace {
+
+Report reportOf(const QString &path, const LevelScan &scan)
 {
     Report report;
     const qint64 rowCount = scan.rows().size();
@@ -189,7 +195,7 @@ static Report reportOf(const QString &path, const LevelScan &scan)
 }
 
 // Streams the file through the scan, within the editor's own size limit.
-static std::optional<Failure> scanFile(const QString &level, LevelScan &scan)
+std::optional<Failure> scanFile(const QString &level, LevelScan &scan)
 {
     if (auto failure = readLevelSource(level, [&scan](const char *bytes, qsizetype size) {
             scan.add(bytes, size);
@@ -199,6 +205,8 @@ static std::optional<Failure> scanFile(const QString &level, LevelScan &scan)
     scan.finish();
     return std::nullopt;
 }
+
+} // namespace
 
 int runCheck(const Options &options)
 {

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "files/leveltext.h"
+#include "files/result.h"
 #include "levelimage.h"
 #include "options.h"
 #include "output.h"
@@ -13,23 +14,26 @@
 
 namespace vorrin {
 
+namespace {
+
 // A code the map format cannot carry, or the import would refuse, breaks the round trip.
-static std::optional<QString> codeFault(const ExportedMap &map, MapFormat format)
+Result<void> codesFit(const ExportedMap &map, MapFormat format)
 {
     for (const ExportTile &tile : map.tiles) {
         const uchar byte = uchar(tile.code);
-        QString reason;
-        if (!codeByte(codeText(tile.code), reason))
+        if (const auto code = codeByte(codeText(tile.code)); !code)
             return QStringLiteral("a cell holds the code %1, which %2")
-                .arg(shownCode(codeText(tile.code)), reason);
+                .arg(shownCode(codeText(tile.code)), code.error());
         // XML 1.0 has no way to write these control characters, not even escaped.
         if (format == MapFormat::Tmx && byte < 0x20 && byte != '\t')
             return QStringLiteral("a cell holds the code %1, a control character that a TMX map "
                                   "cannot hold; export to a .tmj map")
                 .arg(shownCode(codeText(tile.code)));
     }
-    return std::nullopt;
+    return {};
 }
+
+} // namespace
 
 int runExport(const Options &options)
 {
@@ -55,8 +59,8 @@ int runExport(const Options &options)
         return exitTrouble;
     }
     const ExportedMap map = exportedMap(grid, imageName);
-    if (const auto fault = codeFault(map, *format)) {
-        printError(level + QStringLiteral(": refused: ") + *fault);
+    if (const auto fits = codesFit(map, *format); !fits) {
+        printError(level + QStringLiteral(": refused: ") + fits.error());
         return exitRefused;
     }
     const auto plan = plannedExport(

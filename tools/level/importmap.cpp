@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "files/levelfile.h"
 #include "files/leveltext.h"
+#include "files/result.h"
 #include "model/levelgrid.h"
 #include "options.h"
 #include "output.h"
@@ -12,10 +13,12 @@
 
 namespace vorrin {
 
+namespace {
+
 // The map's bytes, and the folder its tilesets are named from. Standard input (or another
 // descriptor the program holds) is read as levels are, and names them from the current
 // folder; a map file is read as every map file is.
-static std::optional<Failure> readMap(const QString &path, QByteArray &bytes, NativePath &folder)
+std::optional<Failure> readMap(const QString &path, QByteArray &bytes, NativePath &folder)
 {
     if (namesHeldDescriptor(path))
         return readLevelSource(path, [&bytes](const char *chunk, qsizetype size) {
@@ -28,13 +31,15 @@ static std::optional<Failure> readMap(const QString &path, QByteArray &bytes, Na
 }
 
 // --format: a map of the other format is refused rather than read as it is.
-static std::optional<QString> formatFault(const QByteArray &bytes, const QString &format)
+Result<void> formatFits(const QByteArray &bytes, const QString &format)
 {
     if (format.isEmpty() || looksLikeXml(bytes) == (format == QStringLiteral("tmx")))
-        return std::nullopt;
+        return {};
     return looksLikeXml(bytes) ? QStringLiteral("not a TMJ map (--format tmj): it is XML")
                                : QStringLiteral("not a TMX map (--format tmx): it is not XML");
 }
+
+} // namespace
 
 int runImport(const Options &options)
 {
@@ -50,8 +55,8 @@ int runImport(const Options &options)
         printError(shownPath + QStringLiteral(": refused: ") + reason);
         return exitRefused;
     };
-    if (const auto fault = formatFault(bytes, options.format))
-        return refused(*fault);
+    if (const auto fits = formatFits(bytes, options.format); !fits)
+        return refused(fits.error());
     const auto read = importMap(bytes, folder);
     if (const auto *trouble = std::get_if<MapTrouble>(&read))
         return fileTrouble(nameOf(trouble->path), trouble->failure);

@@ -12,8 +12,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // Each pixel becomes a scale by scale block: sharp, with no smoothing at the edges.
-static QImage enlarge(const QImage &image, int scale)
+QImage enlarge(const QImage &image, int scale)
 {
     QImage large(image.size() * scale, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -28,6 +30,8 @@ static QImage enlarge(const QImage &image, int scale)
     return large;
 }
 
+} // namespace
+
 QImage levelImage(const LevelGrid &grid, int scale)
 {
     QImage image(gridColumns * cellPixels, gridRows * cellPixels, QImage::Format_RGB32);
@@ -40,7 +44,9 @@ QImage levelImage(const LevelGrid &grid, int scale)
     return scale == 1 ? image : enlarge(image, scale);
 }
 
-static void appendToBytes(png_structp png, png_bytep data, png_size_t length)
+namespace {
+
+void appendToBytes(png_structp png, png_bytep data, png_size_t length)
 {
     static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data),
                                                             qsizetype(length));
@@ -48,8 +54,8 @@ static void appendToBytes(png_structp png, png_bytep data, png_size_t length)
 
 // The rows as 8-bit RGB; false when libpng failed. No C++ object lives in this frame, which
 // libpng leaves by a long jump on a failure.
-static bool writeRgbRows(png_structp png, png_infop info, const QImage &image, png_bytep row,
-                         QByteArray *bytes)
+bool writeRgbRows(png_structp png, png_infop info, const QImage &image, png_bytep row,
+                  QByteArray *bytes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -74,6 +80,8 @@ static bool writeRgbRows(png_structp png, png_infop info, const QImage &image, p
     png_write_end(png, info);
     return true;
 }
+
+} // namespace
 
 // Written with libpng itself: Qt's writer leaves libpng to try every row filter on every
 // row, most of a render's time. No filter and zlib's fastest level cost a few per cent of

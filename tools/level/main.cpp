@@ -4,7 +4,7 @@
 #include "arguments.h"
 #include "check.h"
 #include "exportmap.h"
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 #include "importmap.h"
 #include "options.h"
 #include "output.h"
@@ -12,7 +12,9 @@
 
 #include <QCoreApplication>
 
-static int run(const vorrin::Options &options)
+namespace {
+
+int run(const vorrin::Options &options)
 {
     switch (options.command) {
     case vorrin::Options::Command::Help:
@@ -33,6 +35,8 @@ static int run(const vorrin::Options &options)
     return vorrin::exitTrouble;
 }
 
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // A picture or level past the file size limit fails with a message, not a signal.
@@ -41,7 +45,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // The raw arguments, not QCoreApplication::arguments(): file names keep their bytes.
     const auto parsed = vorrin::parseOptions(vorrin::argumentsOf(argc, argv));
-    if (const auto *error = std::get_if<QString>(&parsed))
-        return vorrin::finishOutput(vorrin::usageError(*error));
-    return vorrin::finishOutput(run(std::get<vorrin::Options>(parsed)));
+    if (!parsed)
+        return vorrin::finishOutput(vorrin::usageError(parsed.error()));
+    return vorrin::finishOutput(run(*parsed));
 }

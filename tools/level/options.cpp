@@ -2,11 +2,15 @@
 
 namespace vorrin {
 
-static const auto renderName = QStringLiteral("render");
-static const auto checkName = QStringLiteral("check");
-static const auto exportName = QStringLiteral("export");
-static const auto importName = QStringLiteral("import");
-static const auto forceName = QStringLiteral("--force");
+namespace {
+
+const auto renderName = QStringLiteral("render");
+const auto checkName = QStringLiteral("check");
+const auto exportName = QStringLiteral("export");
+const auto importName = QStringLiteral("import");
+const auto forceName = QStringLiteral("--force");
+
+} // namespace
 
 QString helpText()
 {
@@ -67,20 +71,24 @@ QString helpText()
         "  2  a usage error, or a file that could not be read or written\n");
 }
 
+namespace {
+
 // N from 1 to 16, written as a plain whole number.
-static int parseScale(const QString &text)
+int parseScale(const QString &text)
 {
     bool ok = false;
     const int scale = text.toInt(&ok);
     return ok && scale >= 1 && scale <= maximumScale ? scale : 0;
 }
 
-static bool isOption(const QString &argument)
+bool isOption(const QString &argument)
 {
     return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
 }
 
-std::variant<Options, QString> parseOptions(const QStringList &arguments)
+} // namespace
+
+Result<Options> parseOptions(const QStringList &arguments)
 {
     Options options;
     if (arguments.isEmpty())

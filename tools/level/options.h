@@ -2,10 +2,10 @@
 // The command line: which command to run and on what. Parsed by hand, so that a usage
 // error names the argument at fault and exits with our own status.
 
+#include "files/result.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <variant>
 
 namespace vorrin {
 
@@ -22,8 +22,8 @@ struct Options {
     QString format;     // import: "tmx" or "tmj" when the map must be of that format
 };
 
-// The arguments after the program's name; a QString is the usage error's message.
-std::variant<Options, QString> parseOptions(const QStringList &arguments);
+// The arguments after the program's name, or the usage error's message.
+Result<Options> parseOptions(const QStringList &arguments);
 
 QString helpText();
 

@@ -9,16 +9,18 @@
 
 namespace vorrin {
 
-// The first failure to write to stdout, as an errno value; 0 while there is none.
-static int stdoutFailure = 0;
+namespace {
 
-static void noteStdoutFailure()
+// The first failure to write to stdout, as an errno value; 0 while there is none.
+int stdoutFailure = 0;
+
+void noteStdoutFailure()
 {
     if (stdoutFailure == 0)
         stdoutFailure = errno != 0 ? errno : EIO;
 }
 
-static void write(std::FILE *stream, const QByteArray &bytes)
+void write(std::FILE *stream, const QByteArray &bytes)
 {
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
@@ -26,10 +28,12 @@ static void write(std::FILE *stream, const QByteArray &bytes)
         noteStdoutFailure();
 }
 
-static void printLine(std::FILE *stream, const QString &line)
+void printLine(std::FILE *stream, const QString &line)
 {
     write(stream, (shown(line) + QLatin1Char('\n')).toLocal8Bit());
 }
+
+} // namespace
 
 void printResult(const QString &line)
 {
@@ -41,12 +45,16 @@ void printText(const QString &text)
     write(stdout, text.toLocal8Bit());
 }
 
-static void flushStdout()
+namespace {
+
+void flushStdout()
 {
     errno = 0;
     if (std::fflush(stdout) != 0)
         noteStdoutFailure();
 }
+
+} // namespace
 
 void printBytes(const QByteArray &bytes)
 {

@@ -1,7 +1,7 @@
 #include "render.h"
 
 #include "arguments.h"
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 #include "levelimage.h"
 #include "model/levelgrid.h"
 #include "options.h"
@@ -12,8 +12,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // "level1" for "levels/level1.txt": the name without its folder and its last extension.
-static QString pictureBaseName(const QString &level)
+QString pictureBaseName(const QString &level)
 {
     const QString name = level.mid(level.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -22,7 +24,7 @@ static QString pictureBaseName(const QString &level)
 
 // Where each level's picture goes; empty with a usage error's message when they cannot go.
 // Built from the names as given, so they keep bytes that are not UTF-8.
-static QStringList targetsOf(const Options &options, QString &error)
+QStringList targetsOf(const Options &options, QString &error)
 {
     if (isStandardStream(options.output)) {
         if (options.levels.size() == 1)
@@ -60,6 +62,8 @@ static QStringList targetsOf(const Options &options, QString &error)
     }
     return targets;
 }
+
+} // namespace
 
 int runRender(const Options &options)
 {
@@ -101,7 +105,7 @@ int runRender(const Options &options)
             continue;
         }
         // Written through the level file writer: a failed write leaves no half picture.
-        if (const auto failure = WriteLevelFile(fileNameOf(targets[i]), picture)) {
+        if (const auto failure = WriteFileSafely(fileNameOf(targets[i]), picture)) {
             printError(targets[i] + QStringLiteral(": ") + failure->text());
             status = exitTrouble;
         }

@@ -9,7 +9,9 @@
 
 namespace vorrin {
 
-static std::optional<FileIdentity> identityOf(const QString &name, int standardStream)
+namespace {
+
+std::optional<FileIdentity> identityOfStream(const QString &name, int standardStream)
 {
     if (!isStandardStream(name))
         return identityOf(name);
@@ -19,20 +21,24 @@ static std::optional<FileIdentity> identityOf(const QString &name, int standardS
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
+} // namespace
+
 std::optional<FileIdentity> sourceIdentity(const QString &name)
 {
-    return identityOf(name, STDIN_FILENO);
+    return identityOfStream(name, STDIN_FILENO);
 }
 
 std::optional<FileIdentity> targetIdentity(const QString &name)
 {
-    return identityOf(name, STDOUT_FILENO);
+    return identityOfStream(name, STDOUT_FILENO);
 }
+
+namespace {
 
 // The descriptor a name stands for, as bash reads these names: /dev/stdin and /dev/fd/N (what
 // <(command) gives) name descriptors the program holds. Their links in /proc lead to no path
 // that a walk from the root could find, so they are taken as descriptors, not followed.
-static std::optional<int> heldDescriptor(const QString &name)
+std::optional<int> heldDescriptor(const QString &name)
 {
     if (isStandardStream(name) || name == QStringLiteral("/dev/stdin"))
         return STDIN_FILENO;
@@ -49,6 +55,8 @@ static std::optional<int> heldDescriptor(const QString &name)
     }
     return std::nullopt;
 }
+
+} // namespace
 
 bool namesHeldDescriptor(const QString &name)
 {

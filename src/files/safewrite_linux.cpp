@@ -1,7 +1,8 @@
-// Saving on Linux. The path is looked up once (pathwalk_unix.h); every check and every write
-// after that is relative to the folder found then. An existing file is first refused unless
-// it is a plain file with a write bit that this user may write, as the system judges it, and
-// the file size limit allows both its old and its new length. Then one of two ways:
+// Writing a file safely on Linux (a level, a picture, a map). The path is looked up once
+// (pathwalk_unix.h); every check and every write after that is relative to the folder found
+// then. An existing file is first refused unless it is a plain file with a write bit that this
+// user may write, as the system judges it, and the file size limit allows both its old and its
+// new length. Then one of two ways:
 // - Replace: a private new file, complete and flushed, renamed over the old one. Taken where
 //   a new file keeps everything: the old one is ours, with one name, no extended attributes
 //   (ACL included), a group we can give, the inode flags a new file gets there; the folder is
@@ -12,7 +13,7 @@
 //   the first write puts back the old bytes (where the file may be read) and the old length.
 // A missing file is made as a new file, unnamed until complete, then given its name.
 
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 
 #include "files/pathwalk_unix.h"
 #include "files/plainfile.h"
@@ -191,14 +192,13 @@ pid_t leftoverProcess(const QByteArray &name)
 // save removes the leftovers of its own user in its folder whose process has ended.
 void removeLeftovers(int folder)
 {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
+    Descriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.valid())
         return;
-    DIR *entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
+    DIR *entries = ::fdopendir(listing.get());
+    if (!entries)
         return;
-    }
+    listing.release(); // closedir closes it
     while (const dirent *entry = ::readdir(entries)) {
         if (std::strncmp(entry->d_name, leftoverHead, sizeof leftoverHead - 1) != 0)
             continue;
@@ -256,50 +256,63 @@ public:
 
     int get() const { return descriptor.get(); }
 
-    // Gives the complete, flushed file the target's name: over the old file when replacing,
-    // else only where the name is still free.
-    std::optional<Failure> publish(const QByteArray &target, bool replacing)
+    // Gives the complete, flushed file the target's name where that name is still free.
+    std::optional<Failure> publishAsNew(const QByteArray &target)
+    {
+        if (name.isEmpty())
+            return link(target);
+        int renamed = ::renameat2(folder, name.constData(), folder, target.constData(),
+                                  RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL)
+            renamed = ::renameat(folder, name.constData(), folder, target.constData());
+        return renamed == 0 ? named() : Failure::fromErrno(errno);
+    }
+
+    // Puts the complete, flushed file in the old file's place, in one step.
+    std::optional<Failure> publishOver(const QByteArray &target)
     {
         if (name.isEmpty()) {
-            // Linking cannot replace a file: a missing target is linked at once, an existing
-            // one through a temporary name that the rename then takes away.
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor.get());
-            const QByteArray linked = replacing ? temporaryName() : target;
-            if (::linkat(AT_FDCWD, self.constData(), folder, linked.constData(),
-                         AT_SYMLINK_FOLLOW)
-                != 0)
-                return Failure::fromErrno(errno);
-            if (!replacing)
-                return std::nullopt;
+            // Linking cannot replace a file: the file is linked under a temporary name that
+            // the rename then takes away.
+            const QByteArray linked = temporaryName();
+            if (auto failure = link(linked))
+                return failure;
             name = linked;
         }
-        int renamed = ::renameat2(folder, name.constData(), folder, target.constData(),
-                                  replacing ? 0 : RENAME_NOREPLACE);
-        if (renamed != 0 && errno == EINVAL && !replacing)
-            renamed = ::renameat(folder, name.constData(), folder, target.constData());
-        if (renamed != 0)
+        if (::renameat2(folder, name.constData(), folder, target.constData(), 0) != 0)
             return Failure::fromErrno(errno);
+        return named();
+    }
+
+private:
+    // Gives the unnamed file its first name.
+    std::optional<Failure> link(const QByteArray &linked)
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor.get());
+        if (::linkat(AT_FDCWD, self.constData(), folder, linked.constData(), AT_SYMLINK_FOLLOW)
+            != 0)
+            return Failure::fromErrno(errno);
+        return std::nullopt;
+    }
+
+    // The file is in place: no name of its own is left to remove.
+    std::optional<Failure> named()
+    {
         name.clear();
         return std::nullopt;
     }
 
-private:
     int folder;
     Descriptor descriptor;
     QByteArray name; // empty while unnamed, and once in place
 };
 
-// Flushes the file and then the folder, which makes the new name itself durable; the level
-// is in place already if the folder's flush fails.
-std::optional<Failure> finish(NewFile &file, const PathEnd &end, int listed, bool replacing)
+// Flushes the folder once the file has its name, which makes the name itself durable; the
+// level is in place already, so a failure here is not reported.
+void flushName(int listed)
 {
-    if (auto failure = flush(file.get()))
-        return failure;
-    if (auto failure = file.publish(end.name, replacing))
-        return failure;
     if (listed >= 0)
         ::fsync(listed);
-    return std::nullopt;
 }
 
 // Made as any program makes a file (mode 0666, cut by the umask or by the folder's default
@@ -313,7 +326,12 @@ std::optional<Failure> createNew(const PathEnd &end, int listed, const QByteArra
         return failure;
     if (auto failure = writeAll(file.get(), text.constData(), text.size(), 0))
         return failure;
-    return finish(file, end, listed, false);
+    if (auto failure = flush(file.get()))
+        return failure;
+    if (auto failure = file.publishAsNew(end.name))
+        return failure;
+    flushName(listed);
+    return std::nullopt;
 }
 
 // What replacing answered: done, failed, or the file is to be written in place after all.
@@ -337,11 +355,24 @@ Replaced replace(const PathEnd &end, int listed, int oldFlags, const QByteArray 
     if (::fchown(file.get(), uid_t(-1), end.info.st_gid) != 0
         || ::fchmod(file.get(), end.info.st_mode & 07777) != 0)
         return {false, Failure::fromErrno(errno)};
-    auto failure = finish(file, end, listed, true);
+    std::optional<Failure> failure = flush(file.get());
+    if (!failure)
+        failure = file.publishOver(end.name);
+    if (!failure)
+        flushName(listed);
     // A file mounted over its name cannot be renamed over.
     if (failure && (failure->number == EBUSY || failure->number == EXDEV))
         return {true, std::nullopt};
     return {false, failure};
+}
+
+// Gives a file whose write failed its old length back, and says whether it could. Where it
+// could not, the old bytes are followed by what the write reserved or wrote past them: the file
+// is longer than it was. The write's own failure is still the one the user needs to see, so
+// this one is never reported.
+bool putBackLength(int descriptor, off_t oldSize)
+{
+    return ::ftruncate(descriptor, oldSize) == 0;
 }
 
 // posix_fallocate's answers for a file system that cannot reserve space. EBADF: the C
@@ -366,10 +397,8 @@ std::optional<Failure> reserve(int descriptor, const QByteArray &text, off_t old
     else if (text.size() > oldSize)
         failure = writeAll(descriptor, text.constData() + oldSize, text.size() - oldSize, oldSize);
     struct stat now;
-    // Give the old length back; should even that fail, the reservation's failure is still
-    // the one the user needs to see.
-    if (failure && ::fstat(descriptor, &now) == 0 && now.st_size != oldSize
-        && ::ftruncate(descriptor, oldSize) != 0) { }
+    if (failure && ::fstat(descriptor, &now) == 0 && now.st_size != oldSize)
+        (void)putBackLength(descriptor, oldSize);
     return failure;
 }
 
@@ -378,7 +407,8 @@ std::optional<Failure> reserve(int descriptor, const QByteArray &text, off_t old
 void restore(int descriptor, const QByteArray &oldBytes, off_t oldSize)
 {
     (void)writeAll(descriptor, oldBytes.constData(), oldBytes.size(), 0);
-    if (::ftruncate(descriptor, oldSize) != 0 || ::fsync(descriptor) != 0) { }
+    if (putBackLength(descriptor, oldSize))
+        ::fsync(descriptor);
 }
 
 std::optional<Failure> writeInPlace(const PathEnd &end, const QByteArray &text)
@@ -421,7 +451,7 @@ std::optional<Failure> writeInPlace(const PathEnd &end, const QByteArray &text)
 
 } // namespace
 
-std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text)
+std::optional<Failure> WriteFileSafely(const NativePath &path, const QByteArray &text)
 {
     auto found = findPath(path.bytes);
     if (const auto *failure = std::get_if<Failure>(&found))

@@ -11,7 +11,7 @@
 // A read-only file and one whose ACL refuses writing fail before either way is chosen, with
 // the system's own reason, and stay as they were.
 
-#include "files/levelfile.h"
+#include "files/safewrite.h"
 
 #include "files/plainfile.h"
 #include "files/win32.h"
@@ -217,7 +217,7 @@ HANDLE openForWriting(const wchar_t *name, DWORD disposition)
 
 } // namespace
 
-std::optional<Failure> WriteLevelFile(const NativePath &path, const QByteArray &text)
+std::optional<Failure> WriteFileSafely(const NativePath &path, const QByteArray &text)
 {
     const wchar_t *name = wideName(path);
     if (*name == L'\0')
