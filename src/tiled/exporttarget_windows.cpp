@@ -12,8 +12,10 @@
 
 namespace vorrin {
 
+namespace {
+
 // The folder a new file of this name would be made in, or the reason there is none.
-static std::optional<Failure> newFileFault(const wchar_t *name)
+std::optional<Failure> newFileFault(const wchar_t *name)
 {
     const DWORD size = GetFullPathNameW(name, 0, nullptr, nullptr);
     if (size == 0)
@@ -33,6 +35,8 @@ static std::optional<Failure> newFileFault(const wchar_t *name)
         return windowsFailure(ERROR_DIRECTORY);
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<Failure> writeTargetFault(const NativePath &path)
 {

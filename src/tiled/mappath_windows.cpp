@@ -5,12 +5,14 @@
 
 namespace vorrin {
 
-static bool endsFolder(QChar c)
+namespace {
+
+bool endsFolder(QChar c)
 {
     return c == u'/' || c == u'\\' || c == u':';
 }
 
-static qsizetype folderLength(QStringView name)
+qsizetype folderLength(QStringView name)
 {
     for (qsizetype i = name.size(); i > 0; --i) {
         if (endsFolder(name[i - 1]))
@@ -20,20 +22,22 @@ static qsizetype folderLength(QStringView name)
 }
 
 // The name's code units without the closing NUL (a folder made here may have none).
-static QStringView unitsOf(const NativePath &path)
+QStringView unitsOf(const NativePath &path)
 {
     QStringView units(reinterpret_cast<const char16_t *>(path.bytes.constData()),
                       path.bytes.size() / qsizetype(sizeof(char16_t)));
     return units.endsWith(QChar::Null) ? units.chopped(1) : units;
 }
 
-static NativePath nativeOf(QStringView units)
+NativePath nativeOf(QStringView units)
 {
     QByteArray bytes(reinterpret_cast<const char *>(units.utf16()),
                      units.size() * qsizetype(sizeof(char16_t)));
     bytes.append(sizeof(char16_t), '\0');
     return NativePath(std::move(bytes));
 }
+
+} // namespace
 
 QString folderOf(const QString &name)
 {

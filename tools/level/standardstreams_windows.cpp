@@ -9,7 +9,9 @@
 
 namespace vorrin {
 
-static std::optional<FileIdentity> identityOf(const QString &name, int standardStream)
+namespace {
+
+std::optional<FileIdentity> identityOfStream(const QString &name, int standardStream)
 {
     if (!isStandardStream(name))
         return identityOf(name);
@@ -22,14 +24,16 @@ static std::optional<FileIdentity> identityOf(const QString &name, int standardS
                         (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
+} // namespace
+
 std::optional<FileIdentity> sourceIdentity(const QString &name)
 {
-    return identityOf(name, 0);
+    return identityOfStream(name, 0);
 }
 
 std::optional<FileIdentity> targetIdentity(const QString &name)
 {
-    return identityOf(name, 1);
+    return identityOfStream(name, 1);
 }
 
 bool namesHeldDescriptor(const QString &name)
