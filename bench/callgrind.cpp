@@ -15,12 +15,12 @@ double instructionsOf(const QDir &work, const QString &program, const QStringLis
         return 0;
     const QString counts = work.filePath(QStringLiteral("callgrind.out"));
     QFile::remove(counts);
-    const ProcessRun run = runProcess(valgrind,
-                                      QStringList{QStringLiteral("--tool=callgrind"),
-                                                  QStringLiteral("--callgrind-out-file=") + counts,
-                                                  program}
-                                          + arguments,
-                                      environment);
+    const ProcessRun run
+        = runProcess(valgrind,
+                     QStringList{QStringLiteral("--tool=callgrind"),
+                                 QStringLiteral("--callgrind-out-file=") + counts, program}
+                         + arguments,
+                     environment);
     QFile file(counts);
     if (run.exitCode != 0 || !file.open(QIODevice::ReadOnly))
         return 0;

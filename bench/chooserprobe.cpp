@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -128,9 +128,8 @@ int open(const char *folder, int files, int folders, Mode mode)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const auto openIn = [&](Mode mode) {
-        return open(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), mode);
-    };
+    const auto openIn
+        = [&](Mode mode) { return open(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), mode); };
     if (argc == 5 && std::strcmp(argv[1], "--open") == 0)
         return openIn(Mode::Time);
     if (argc == 5 && std::strcmp(argv[1], "--count-paint") == 0)

@@ -48,13 +48,14 @@ ChooserSamples measureChooser(const QDir &work, const ChooserCase &folder, int p
     }
     // The chooser reads its remembered path: from a folder of the run's own, not the user's.
     const QStringList environment{QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                                  QStringLiteral("XDG_CONFIG_HOME=") + work.filePath(QStringLiteral("config"))};
+                                  QStringLiteral("XDG_CONFIG_HOME=")
+                                      + work.filePath(QStringLiteral("config"))};
     const QStringList counts{path, QString::number(folder.files), QString::number(folder.folders)};
     const QString probe = QStringLiteral(BENCH_CHOOSER);
     const int warmUpPairs = 1;
     for (int pair = -warmUpPairs; pair < pairs; ++pair) {
-        const ProcessRun open = runProcess(probe, QStringList{QStringLiteral("--open")} + counts,
-                                           environment);
+        const ProcessRun open
+            = runProcess(probe, QStringList{QStringLiteral("--open")} + counts, environment);
         const ProcessRun floor
             = runProcess(probe, {QStringLiteral("--entrylist"), path}, environment);
         if (open.exitCode != 0 || floor.exitCode != 0) {
@@ -71,10 +72,12 @@ ChooserSamples measureChooser(const QDir &work, const ChooserCase &folder, int p
         samples.floor.push_back(valueOf(floor.output, "seconds"));
     }
     if (samples.trouble.isEmpty()) {
-        samples.firstPaintInstructions = instructionsOf(
-            work, probe, QStringList{QStringLiteral("--count-paint")} + counts, environment);
-        samples.filledInstructions = instructionsOf(
-            work, probe, QStringList{QStringLiteral("--count-full")} + counts, environment);
+        samples.firstPaintInstructions
+            = instructionsOf(work, probe, QStringList{QStringLiteral("--count-paint")} + counts,
+                             environment);
+        samples.filledInstructions
+            = instructionsOf(work, probe, QStringList{QStringLiteral("--count-full")} + counts,
+                             environment);
         samples.floorInstructions
             = instructionsOf(work, probe, {QStringLiteral("--entrylist"), path}, environment);
     }

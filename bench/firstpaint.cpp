@@ -27,7 +27,8 @@ namespace {
     status[length > 0 ? length : 0] = '\0';
     if (const char *line = std::strstr(status, "VmHWM:")) {
         const char *end = std::strchr(line, '\n');
-        const ssize_t written = ::write(STDOUT_FILENO, line, end ? end - line + 1 : std::strlen(line));
+        const ssize_t written
+            = ::write(STDOUT_FILENO, line, end ? end - line + 1 : std::strlen(line));
         static_cast<void>(written);
     }
     ::_exit(0);

@@ -15,7 +15,6 @@ struct PairedSamples {
 
 // Each sample is the mean of a batch of calls some milliseconds long, so the clock's grain
 // does not show; a few pairs before are not counted.
-PairedSamples alternate(const std::function<void()> &a, const std::function<void()> &b,
-                        int pairs);
+PairedSamples alternate(const std::function<void()> &a, const std::function<void()> &b, int pairs);
 
 } // namespace bench

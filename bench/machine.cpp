@@ -23,11 +23,12 @@ QString firstMatch(const QString &file, const QString &pattern)
 
 QString machineDescription()
 {
-    const QString cpu = firstMatch(QStringLiteral("/proc/cpuinfo"),
-                                   QStringLiteral("^model name\\s*:(.*)$"));
-    const double memory = firstMatch(QStringLiteral("/proc/meminfo"),
-                                     QStringLiteral("^MemTotal:\\s*(\\d+) kB"))
-                              .toDouble() / (1024.0 * 1024.0);
+    const QString cpu
+        = firstMatch(QStringLiteral("/proc/cpuinfo"), QStringLiteral("^model name\\s*:(.*)$"));
+    const double memory
+        = firstMatch(QStringLiteral("/proc/meminfo"), QStringLiteral("^MemTotal:\\s*(\\d+) kB"))
+              .toDouble()
+        / (1024.0 * 1024.0);
     return QStringLiteral("%1 CPUs (nproc), %2, %3 GB memory")
         .arg(sysconf(_SC_NPROCESSORS_ONLN))
         .arg(cpu.isEmpty() ? QStringLiteral("CPU model unknown") : cpu)

@@ -52,7 +52,8 @@ Settings settingsOf(const QStringList &arguments)
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] != QLatin1String("--results") && arguments[i] != QLatin1String("--display")
             && arguments[i] != QLatin1String("--editor"))
-            settings.command += QLatin1Char(' ') + arguments[i] + QLatin1Char(' ') + arguments[i + 1];
+            settings.command
+                += QLatin1Char(' ') + arguments[i] + QLatin1Char(' ') + arguments[i + 1];
         if (arguments[i] == QLatin1String("--results"))
             settings.resultsPath = arguments[++i];
         else if (arguments[i] == QLatin1String("--pairs"))
@@ -75,12 +76,21 @@ QString seconds(const Spread &spread)
                                  : spreadText(spread, 1e3, 1, QStringLiteral("ms"));
 }
 
-QString mebibytes(const Spread &spread) { return spreadText(spread, 1, 1, QStringLiteral("MiB")); }
+QString mebibytes(const Spread &spread)
+{
+    return spreadText(spread, 1, 1, QStringLiteral("MiB"));
+}
 
 Figure notMeasured(const QString &name, const QString &why)
 {
-    return {name, QStringLiteral("not measured: ") + why, QStringLiteral("-"), {}, QStringLiteral("-"),
-            QString(), true, QString()};
+    return {name,
+            QStringLiteral("not measured: ") + why,
+            QStringLiteral("-"),
+            {},
+            QStringLiteral("-"),
+            QString(),
+            true,
+            QString()};
 }
 
 // Tiled with its update check, news and session restore off, from a fresh configuration.
@@ -97,7 +107,9 @@ Program tiledProgram(const QDir &work, const QString &map)
             settings.write("[Install]\nCheckForUpdates=false\nDisplayNews=false\n\n"
                            "[Startup]\nRestorePreviousSession=false\n");
     };
-    return {QStringLiteral("Tiled"), QStandardPaths::findExecutable(QStringLiteral("tiled")), {map},
+    return {QStringLiteral("Tiled"),
+            QStandardPaths::findExecutable(QStringLiteral("tiled")),
+            {map},
             {QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT5),
              QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral("XDG_DATA_HOME=") + data},
             prepare};
@@ -110,12 +122,15 @@ bool writeEmptyMap(const QString &path)
         rows += QByteArray("0,").repeated(20).chopped(row == 14 ? 1 : 0) + '\n';
     QFile file(path);
     return file.open(QIODevice::WriteOnly)
-        && file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" "
-                      "width=\"20\" height=\"15\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" "
-                      "nextlayerid=\"2\" nextobjectid=\"1\">\n"
-                      " <layer id=\"1\" name=\"Tile Layer 1\" width=\"20\" height=\"15\">\n"
-                      "  <data encoding=\"csv\">\n" + rows + "</data>\n </layer>\n</map>\n") > 0;
+        && file.write(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+               "width=\"20\" height=\"15\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" "
+               "nextlayerid=\"2\" nextobjectid=\"1\">\n"
+               " <layer id=\"1\" name=\"Tile Layer 1\" width=\"20\" height=\"15\">\n"
+               "  <data encoding=\"csv\">\n"
+               + rows + "</data>\n </layer>\n</map>\n")
+        > 0;
 }
 
 // Start-up figures on one platform: the editor against the text floor (the goal) and the bare
@@ -123,8 +138,8 @@ bool writeEmptyMap(const QString &path)
 void addStartUp(std::vector<Figure> &figures, const std::vector<Program> &programs,
                 const QString &platformName, const QStringList &platform, int rounds)
 {
-    std::fprintf(stderr, "Start-up, %s: %d rounds of %zu programs...\n",
-                 qPrintable(platformName), rounds, programs.size());
+    std::fprintf(stderr, "Start-up, %s: %d rounds of %zu programs...\n", qPrintable(platformName),
+                 rounds, programs.size());
     const StartUpSamples s = measureStartUp(programs, platform, rounds);
     const QString on = QStringLiteral(", ") + platformName;
     if (!s.trouble.isEmpty()) {
@@ -134,23 +149,23 @@ void addStartUp(std::vector<Figure> &figures, const std::vector<Program> &progra
     const auto time = [&](std::size_t a, std::size_t b, const QString &name, const QString &goal,
                           double most, const QString &ifMissed) {
         const Spread ratio = spreadOf(ratios(s.seconds[a], s.seconds[b]));
-        figures.push_back({QStringLiteral("start-up to first paint, %1 vs %2").arg(programs[a].name, name) + on,
-                           seconds(spreadOf(s.seconds[a])),
-                           seconds(spreadOf(s.seconds[b])) + QLatin1Char(' ') + name, ratio,
-                           s.load.text(), goal, goal.isEmpty() || ratio.median <= most, ifMissed});
+        figures.push_back(
+            {QStringLiteral("start-up to first paint, %1 vs %2").arg(programs[a].name, name) + on,
+             seconds(spreadOf(s.seconds[a])),
+             seconds(spreadOf(s.seconds[b])) + QLatin1Char(' ') + name, ratio, s.load.text(), goal,
+             goal.isEmpty() || ratio.median <= most, ifMissed});
     };
     const auto memory = [&](std::size_t a, std::size_t b, const QString &name, double most) {
         const Spread extra = spreadOf(differences(s.peakMegabytes[a], s.peakMegabytes[b]));
-        const QString goal = most > 0
-            ? QStringLiteral("<= +%1 MiB (measured %2)")
-                  .arg(most)
-                  .arg(spreadText(extra, 1, 1, QStringLiteral("MiB")))
-            : QString();
+        const QString goal = most > 0 ? QStringLiteral("<= +%1 MiB (measured %2)")
+                                            .arg(most)
+                                            .arg(spreadText(extra, 1, 1, QStringLiteral("MiB")))
+                                      : QString();
         figures.push_back({QStringLiteral("peak memory, %1 vs %2").arg(programs[a].name, name) + on,
                            mebibytes(spreadOf(s.peakMegabytes[a])),
                            mebibytes(spreadOf(s.peakMegabytes[b])) + QLatin1Char(' ') + name,
-                           spreadOf(ratios(s.peakMegabytes[a], s.peakMegabytes[b])),
-                           s.load.text(), goal, most <= 0 || extra.median <= most,
+                           spreadOf(ratios(s.peakMegabytes[a], s.peakMegabytes[b])), s.load.text(),
+                           goal, most <= 0 || extra.median <= most,
                            QStringLiteral("the editor's own pictures, fonts and widgets")});
     };
     const QString textFloor = QStringLiteral("text floor");
@@ -174,8 +189,13 @@ Figure instructionFigure(const QString &name, double measured, double floor,
     if (measured <= 0 || floor <= 0)
         return notMeasured(name, QStringLiteral("callgrind gave no count"));
     const double ratio = measured / floor;
-    return {name, instructionsText(measured), instructionsText(floor) + QLatin1Char(' ') + floorName,
-            {ratio, ratio, ratio}, QStringLiteral("-"), goal, goal.isEmpty() || ratio <= most,
+    return {name,
+            instructionsText(measured),
+            instructionsText(floor) + QLatin1Char(' ') + floorName,
+            {ratio, ratio, ratio},
+            QStringLiteral("-"),
+            goal,
+            goal.isEmpty() || ratio <= most,
             ifMissed};
 }
 
@@ -186,7 +206,8 @@ void addStartUpInstructions(std::vector<Figure> &figures, const QDir &work,
     std::fputs("Start-up, offscreen, under callgrind...\n", stderr);
     const QStringList platform{QStringLiteral("QT_QPA_PLATFORM=offscreen")};
     const auto count = [&](const Program &program) {
-        return instructionsOf(work, program.path, program.arguments, platform + program.environment);
+        return instructionsOf(work, program.path, program.arguments,
+                              platform + program.environment);
     };
     figures.push_back(instructionFigure(
         QStringLiteral("start-up to first paint, editor vs text floor, offscreen, instructions"),
@@ -217,16 +238,22 @@ void addChooser(std::vector<Figure> &figures, const QDir &work, const ChooserCas
                                         s.filledInstructions, s.floorInstructions, floorName,
                                         folder.goal ? goal : QString(), 1.5, where));
     const QString floorTime = seconds(spreadOf(s.floor)) + QLatin1Char(' ') + floorName;
-    figures.push_back({name + QStringLiteral(", to first paint, time"), seconds(spreadOf(s.firstPaint)),
-                       floorTime, spreadOf(ratios(s.firstPaint, s.floor)), s.load.text(), QString(),
-                       true, QString()});
-    figures.push_back({name + QStringLiteral(", to its full lists, time"), seconds(spreadOf(s.filled)),
-                       floorTime, spreadOf(ratios(s.filled, s.floor)), s.load.text(), QString(),
-                       true, QString()});
+    figures.push_back({name + QStringLiteral(", to first paint, time"),
+                       seconds(spreadOf(s.firstPaint)), floorTime,
+                       spreadOf(ratios(s.firstPaint, s.floor)), s.load.text(), QString(), true,
+                       QString()});
+    figures.push_back({name + QStringLiteral(", to its full lists, time"),
+                       seconds(spreadOf(s.filled)), floorTime, spreadOf(ratios(s.filled, s.floor)),
+                       s.load.text(), QString(), true, QString()});
     const Spread gap = spreadOf(s.longestGap);
-    figures.push_back({name + QStringLiteral(", the longest the window stood still"), seconds(gap),
-                       QStringLiteral("-"), {}, s.load.text(),
-                       QStringLiteral("<= 100 ms in every run"), gap.max <= 0.1, where});
+    figures.push_back({name + QStringLiteral(", the longest the window stood still"),
+                       seconds(gap),
+                       QStringLiteral("-"),
+                       {},
+                       s.load.text(),
+                       QStringLiteral("<= 100 ms in every run"),
+                       gap.max <= 0.1,
+                       where});
 }
 
 // render per level and check per file, each counted as 21 levels' count less one level's, so
@@ -239,7 +266,8 @@ void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
     work.mkpath(QStringLiteral("counted"));
     QStringList files;
     for (int i = 0; i < levels; ++i) {
-        files << work.filePath(QStringLiteral("counted/level%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        files << work.filePath(
+            QStringLiteral("counted/level%1.txt").arg(i, 2, 10, QLatin1Char('0')));
         QFile file(files.last());
         if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0) {
             figures.push_back(notMeasured(QStringLiteral("render and check, instructions"),
@@ -247,41 +275,45 @@ void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
             return;
         }
     }
-    const auto tool = [&](const QString &command, const QStringList &levelFiles,
-                          const QString &output) {
-        QStringList arguments = QStringList{command} + levelFiles;
-        if (!output.isEmpty()) {
-            QDir(output).removeRecursively();
-            work.mkpath(output);
-            arguments << QStringLiteral("-o") << output << QStringLiteral("--scale")
-                      << QStringLiteral("1");
-        }
-        return instructionsOf(work, QStringLiteral(LEVEL_TOOL), arguments, {});
-    };
+    const auto tool
+        = [&](const QString &command, const QStringList &levelFiles, const QString &output) {
+              QStringList arguments = QStringList{command} + levelFiles;
+              if (!output.isEmpty()) {
+                  QDir(output).removeRecursively();
+                  work.mkpath(output);
+                  arguments << QStringLiteral("-o") << output << QStringLiteral("--scale")
+                            << QStringLiteral("1");
+              }
+              return instructionsOf(work, QStringLiteral(LEVEL_TOOL), arguments, {});
+          };
     const QString pictures = work.filePath(QStringLiteral("counted-pictures"));
     const double renderAll = tool(QStringLiteral("render"), files, pictures);
     const double renderOne = tool(QStringLiteral("render"), files.mid(0, 1),
                                   work.filePath(QStringLiteral("counted-picture")));
     const double writing = instructionsOf(work, QStringLiteral(BENCH_CHILD),
                                           {QStringLiteral("--png-floor"), pictures}, {});
-    const double perLevel = renderAll > 0 && renderOne > 0 ? (renderAll - renderOne) / (levels - 1) : 0;
-    figures.push_back(instructionFigure(
-        QStringLiteral("vorrin-level render, per level, instructions"), perLevel, writing / levels,
-        QStringLiteral("libpng writing the same pixels, no filter, zlib level 1"),
-        QStringLiteral("<= 1.25x"), 1.25, QStringLiteral("see the notes below the table")));
+    const double perLevel
+        = renderAll > 0 && renderOne > 0 ? (renderAll - renderOne) / (levels - 1) : 0;
+    figures.push_back(
+        instructionFigure(QStringLiteral("vorrin-level render, per level, instructions"), perLevel,
+                          writing / levels,
+                          QStringLiteral("libpng writing the same pixels, no filter, zlib level 1"),
+                          QStringLiteral("<= 1.25x"), 1.25,
+                          QStringLiteral("see the notes below the table")));
 
     const double checkAll = tool(QStringLiteral("check"), files, QString());
     const double checkOne = tool(QStringLiteral("check"), files.mid(0, 1), QString());
     const int reads = 20;
-    const double reading = instructionsOf(work, QStringLiteral(BENCH_CHILD),
-                                          {QStringLiteral("--read-many"), QString::number(reads),
-                                           files.first()},
-                                          {});
+    const double reading
+        = instructionsOf(work, QStringLiteral(BENCH_CHILD),
+                         {QStringLiteral("--read-many"), QString::number(reads), files.first()},
+                         {});
     const double perFile = checkAll > 0 && checkOne > 0 ? (checkAll - checkOne) / (levels - 1) : 0;
-    Figure check = instructionFigure(QStringLiteral("vorrin-level check, per file, instructions"),
-                                     perFile, reading / reads, QStringLiteral("ReadLevel of the file"),
-                                     QStringLiteral("<= 12 k instructions"), 0,
-                                     QStringLiteral("see the notes below the table"));
+    Figure check
+        = instructionFigure(QStringLiteral("vorrin-level check, per file, instructions"), perFile,
+                            reading / reads, QStringLiteral("ReadLevel of the file"),
+                            QStringLiteral("<= 12 k instructions"), 0,
+                            QStringLiteral("see the notes below the table"));
     if (perFile > 0 && reading > 0) {
         check.measured = QStringLiteral("%1 k instructions").arg(perFile / 1e3, 0, 'f', 1);
         check.floor = QStringLiteral("%1 k instructions ReadLevel of the file")
@@ -314,7 +346,8 @@ void addReadingPeak(std::vector<Figure> &figures, const QString &file, int pairs
     std::vector<double> level, plain;
     Load load;
     for (int pair = 0; pair < pairs; ++pair) {
-        const ProcessRun l = runProcess(QStringLiteral(BENCH_CHILD), {QStringLiteral("--read"), file});
+        const ProcessRun l
+            = runProcess(QStringLiteral(BENCH_CHILD), {QStringLiteral("--read"), file});
         const ProcessRun p
             = runProcess(QStringLiteral(BENCH_CHILD), {QStringLiteral("--plain-read"), file});
         if (l.exitCode != 0 || p.exitCode != 0) {
@@ -400,10 +433,16 @@ int main(int argc, char *argv[])
     const QStringList preloadQt6{QStringLiteral("LD_PRELOAD=" FIRSTPAINT_QT6)};
     std::vector<Program> programs{
         {QStringLiteral("editor"), settings.editor, {}, preloadQt6, {}},
-        {QStringLiteral("text floor"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--button")},
-         preloadQt6, {}},
-        {QStringLiteral("bare window"), QStringLiteral(BENCH_WINDOW), {QStringLiteral("--bare")},
-         preloadQt6, {}},
+        {QStringLiteral("text floor"),
+         QStringLiteral(BENCH_WINDOW),
+         {QStringLiteral("--button")},
+         preloadQt6,
+         {}},
+        {QStringLiteral("bare window"),
+         QStringLiteral(BENCH_WINDOW),
+         {QStringLiteral("--bare")},
+         preloadQt6,
+         {}},
     };
     const Program tiled = tiledProgram(work, map);
     const bool withTiled = !tiled.path.isEmpty() && !QStringLiteral(FIRSTPAINT_QT5).isEmpty();
@@ -414,11 +453,12 @@ int main(int argc, char *argv[])
     addStartUpInstructions(figures, work, programs);
     if (!settings.display.isEmpty())
         addStartUp(figures, programs, QStringLiteral("Xvfb"),
-                   {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + settings.display},
+                   {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                    QStringLiteral("DISPLAY=") + settings.display},
                    settings.pairs);
     else
-        figures.push_back(notMeasured(QStringLiteral("start-up, Xvfb"),
-                                      QStringLiteral("no --display given")));
+        figures.push_back(
+            notMeasured(QStringLiteral("start-up, Xvfb"), QStringLiteral("no --display given")));
     if (!withTiled)
         figures.push_back(notMeasured(QStringLiteral("start-up, Tiled"),
                                       QStringLiteral("tiled or Qt 5's headers are not installed")));
@@ -433,10 +473,11 @@ int main(int argc, char *argv[])
     addLevelToolCounts(figures, work);
     // The goal is set on the large folders: on a small one the dialog's own building and
     // painting, the same for any folder, outweighs listing it.
-    for (const ChooserCase &folder : {ChooserCase{QStringLiteral("1,000 files"), 1000, 0, false},
-                                      ChooserCase{QStringLiteral("10,000 files"), 10000, 0, false},
-                                      ChooserCase{QStringLiteral("100,000 files"), 100000, 0, true},
-                                      ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000, true}})
+    for (const ChooserCase &folder :
+         {ChooserCase{QStringLiteral("1,000 files"), 1000, 0, false},
+          ChooserCase{QStringLiteral("10,000 files"), 10000, 0, false},
+          ChooserCase{QStringLiteral("100,000 files"), 100000, 0, true},
+          ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000, true}})
         addChooser(figures, work, folder, settings.chooserPairs);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
@@ -445,20 +486,22 @@ int main(int argc, char *argv[])
     Load run = wholeRun;
     run.finish();
     const QString generated
-        = QStringLiteral("Command: `%5`. Machine: %1. Release build. Load average (1 minute) "
-                         "over the whole run: %2.\n\n"
-                         "Each figure's command and its floor ran in turn, A B A B, in the same "
-                         "run: start-up as rounds of editor, text floor, bare window and Tiled "
-                         "(%3 rounds after 2 not counted, on each platform, each round starting one "
-                         "program further on so that every program takes every place in the "
-                         "order equally often), reading and the "
-                         "credits tick as %3 pairs of batches of about 5 ms (after 3 pairs not "
-                         "counted), rendering as %4 pairs and each chooser folder as %6 pairs "
-                         "(after 1 not counted). Instruction counts are callgrind's, one run "
-                         "each. Each cell is the median with the least and the most in brackets; the ratio is each "
-                         "pair's own, so a change in load falls on both sides of it alike. The "
-                         "load column is the load average as that figure's samples began and "
-                         "ended.\n\n")
+        = QStringLiteral(
+              "Command: `%5`. Machine: %1. Release build. Load average (1 minute) "
+              "over the whole run: %2.\n\n"
+              "Each figure's command and its floor ran in turn, A B A B, in the same "
+              "run: start-up as rounds of editor, text floor, bare window and Tiled "
+              "(%3 rounds after 2 not counted, on each platform, each round starting one "
+              "program further on so that every program takes every place in the "
+              "order equally often), reading and the "
+              "credits tick as %3 pairs of batches of about 5 ms (after 3 pairs not "
+              "counted), rendering as %4 pairs and each chooser folder as %6 pairs "
+              "(after 1 not counted). Instruction counts are callgrind's, one run "
+              "each. Each cell is the median with the least and the most in brackets; the ratio is "
+              "each "
+              "pair's own, so a change in load falls on both sides of it alike. The "
+              "load column is the load average as that figure's samples began and "
+              "ended.\n\n")
               .arg(machineDescription(), run.text())
               .arg(settings.pairs)
               .arg(settings.renderPairs)

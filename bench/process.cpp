@@ -9,8 +9,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -86,7 +86,11 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments,
     const qsizetype at = output.indexOf("VmHWM:");
     if (at >= 0)
         run.peakMegabytes = output.mid(at + 6, output.indexOf('\n', at) - at - 6)
-                                .trimmed().split(' ').value(0).toDouble() / 1024.0;
+                                .trimmed()
+                                .split(' ')
+                                .value(0)
+                                .toDouble()
+            / 1024.0;
     run.output = output;
     return run;
 }

@@ -13,8 +13,8 @@ RenderSamples measureRendering(const QDir &work, int levels, int pairs)
     QStringList arguments{QStringLiteral("render")};
     work.mkpath(QStringLiteral("levels"));
     for (int i = 0; i < levels; ++i) {
-        const QString level = work.filePath(
-            QStringLiteral("levels/level%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+        const QString level
+            = work.filePath(QStringLiteral("levels/level%1.txt").arg(i, 4, 10, QLatin1Char('0')));
         QFile file(level);
         if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0) {
             samples.trouble = QStringLiteral("cannot write the levels");
@@ -24,7 +24,8 @@ RenderSamples measureRendering(const QDir &work, int levels, int pairs)
     }
     const QString rendered = work.filePath(QStringLiteral("rendered"));
     const QString reencoded = work.filePath(QStringLiteral("reencoded"));
-    arguments << QStringLiteral("-o") << rendered << QStringLiteral("--scale") << QStringLiteral("1");
+    arguments << QStringLiteral("-o") << rendered << QStringLiteral("--scale")
+              << QStringLiteral("1");
 
     const int warmUpPairs = 1;
     for (int pair = -warmUpPairs; pair < pairs; ++pair) {

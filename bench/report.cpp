@@ -59,8 +59,8 @@ QString markdownTable(const std::vector<Figure> &figures)
 QString plainTable(const std::vector<Figure> &figures)
 {
     const QStringList header{QStringLiteral("figure"), QStringLiteral("measured"),
-                             QStringLiteral("floor"), QStringLiteral("ratio"),
-                             QStringLiteral("load"), QStringLiteral("goal"),
+                             QStringLiteral("floor"),  QStringLiteral("ratio"),
+                             QStringLiteral("load"),   QStringLiteral("goal"),
                              QStringLiteral("result")};
     std::vector<QStringList> rows{header};
     for (const Figure &f : figures)

@@ -11,13 +11,13 @@ namespace bench {
 
 struct Figure {
     QString name;
-    QString measured;  // median (min-max), with its unit
-    QString floor;     // what it is measured against, median (min-max) with its unit
-    Spread ratio;      // each pair's measured over its floor
-    QString load;      // the load average as its samples began and ended
-    QString goal;      // empty: no goal, shown for information
+    QString measured; // median (min-max), with its unit
+    QString floor;    // what it is measured against, median (min-max) with its unit
+    Spread ratio;     // each pair's measured over its floor
+    QString load;     // the load average as its samples began and ended
+    QString goal;     // empty: no goal, shown for information
     bool met = true;
-    QString ifMissed;  // why it is missed and what meeting it would take
+    QString ifMissed; // why it is missed and what meeting it would take
 };
 
 // "51.90 ms (48.20-60.10)": the spread's values times `scale`.

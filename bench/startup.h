@@ -15,8 +15,8 @@ struct Program {
     QString name;
     QString path;
     QStringList arguments;
-    QStringList environment;        // LD_PRELOAD of the hook built for its Qt, and the like
-    std::function<void()> prepare;  // run before each start, not timed; may be empty
+    QStringList environment;       // LD_PRELOAD of the hook built for its Qt, and the like
+    std::function<void()> prepare; // run before each start, not timed; may be empty
 };
 
 struct StartUpSamples {

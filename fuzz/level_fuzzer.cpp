@@ -4,8 +4,8 @@
 // is not 330 bytes, or when reading LevelText back gives another grid.
 
 #include "files/leveltext.h"
-#include "scratchfile.h"
 #include "model/levelgrid.h"
+#include "scratchfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -121,15 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LevelReader reader(fromPieces);
     const size_t piece = size ? 1 + data[0] % 23 : 1;
     for (size_t at = 0; at < size; at += piece)
-        reader.add(reinterpret_cast<const char *>(data) + at, qsizetype(std::min(piece, size - at)));
+        reader.add(reinterpret_cast<const char *>(data) + at,
+                   qsizetype(std::min(piece, size - at)));
     reader.finish();
 
     const QList<QByteArray> lines = usableLines(data, size);
     for (int cell = 0; cell < cellCount; ++cell) {
         const int row = cell / gridColumns;
-        const char expected = row < lines.size() ? lines[row][cell % gridColumns] : walled.code(cell);
+        const char expected
+            = row < lines.size() ? lines[row][cell % gridColumns] : walled.code(cell);
         if (fromFile.code(cell) != expected)
-            violation("a cell holds a byte that is neither from a usable line nor the walled level");
+            violation(
+                "a cell holds a byte that is neither from a usable line nor the walled level");
         if (fromPieces.code(cell) != expected)
             violation("reading in pieces gave another grid");
     }

@@ -5,8 +5,8 @@
 // or when a map that imports gives anything but 300 cells and a 330-byte level.
 
 #include "files/leveltext.h"
-#include "scratchfile.h"
 #include "model/levelgrid.h"
+#include "scratchfile.h"
 #include "tiled/mapbounds.h"
 #include "tiled/mapfile.h"
 #include "tiled/mapimport.h"

@@ -25,8 +25,8 @@ struct ChildLimits {
 };
 
 struct ChildResult {
-    int status = -1;     // the body's return value; -1 when the child did not end normally
-    QByteArray report;   // what the body put into its report
+    int status = -1;   // the body's return value; -1 when the child did not end normally
+    QByteArray report; // what the body put into its report
 };
 
 // couldNotSwitchUser and 254 report that the child could not take the user or the limit.
@@ -41,8 +41,7 @@ inline ChildResult runInChild(const ChildLimits &limits,
         ::close(channel[0]);
         const gid_t group = limits.user;
         if (limits.user != 0
-            && (::setgroups(1, &group) != 0 || ::setgid(group) != 0
-                || ::setuid(limits.user) != 0))
+            && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(limits.user) != 0))
             ::_exit(couldNotSwitchUser);
         const rlimit fileSize{limits.fileSize, limits.fileSize};
         if (limits.fileSize != 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)

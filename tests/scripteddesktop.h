@@ -14,11 +14,11 @@ namespace vorrin {
 class ScriptedDesktop : public ScriptedBoxes<Desktop>
 {
 public:
-    QStringList chooserResults;   // next paths the chooser returns ("" for Cancel)
+    QStringList chooserResults; // next paths the chooser returns ("" for Cancel)
     std::optional<Failure> gameFailure;
 
-    QStringList chooserCaptions;  // the caption each showing consumed
-    QStringList gameStarts;       // the level path of each game start
+    QStringList chooserCaptions; // the caption each showing consumed
+    QStringList gameStarts;      // the level path of each game start
 
     void showChooser() override
     {

@@ -116,7 +116,7 @@ private slots:
         // 15 palette pictures, imgsel, the logo, the grid, six buttons and the credit line.
         QCOMPARE(objects.size(), 25);
         for (const QString &decoration : {QStringLiteral("Shape1"), QStringLiteral("Shape2"),
-                                         QStringLiteral("Line1"), QStringLiteral("Line4")})
+                                          QStringLiteral("Line1"), QStringLiteral("Line4")})
             QVERIFY2(!objects.contains(decoration), qPrintable(objects.join(QLatin1Char(' '))));
         QVERIFY2(objects.contains(QStringLiteral("Image1")), qPrintable(objects.join(' ')));
     }
@@ -215,7 +215,8 @@ private slots:
         Form1 form(desktop, QString());
         QAccessibleInterface *grid = accessible(form.Image1);
         for (int index = 0; index < cellCount; ++index)
-            QVERIFY2(!grid->child(index)->state().invisible, qPrintable(nameOf(grid->child(index))));
+            QVERIFY2(!grid->child(index)->state().invisible,
+                     qPrintable(nameOf(grid->child(index))));
         form.creditsTick();
         int hidden = 0;
         for (int index = 0; index < cellCount; ++index) {
@@ -226,7 +227,8 @@ private slots:
         QVERIFY2(hidden > 0, "the credits hid no cell");
         form.cmdclear->click();
         for (int index = 0; index < cellCount; ++index)
-            QVERIFY2(!grid->child(index)->state().invisible, qPrintable(nameOf(grid->child(index))));
+            QVERIFY2(!grid->child(index)->state().invisible,
+                     qPrintable(nameOf(grid->child(index))));
     }
 
     void chooserListsAndBoxAreNamed()

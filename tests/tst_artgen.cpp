@@ -14,7 +14,10 @@ class ArtgenTest : public QObject
     QTemporaryDir drawn;
     const QDir committed{QStringLiteral(ART_DIR)};
 
-    static QStringList filesIn(const QDir &folder) { return folder.entryList(QDir::Files, QDir::Name); }
+    static QStringList filesIn(const QDir &folder)
+    {
+        return folder.entryList(QDir::Files, QDir::Name);
+    }
 
     static QByteArray contents(const QString &path)
     {
@@ -44,10 +47,7 @@ private slots:
         QVERIFY2(picture == contents(committed.filePath(name)), "drawn otherwise than committed");
     }
 
-    void drawsNothingBesides()
-    {
-        QCOMPARE(filesIn(QDir(drawn.path())), filesIn(committed));
-    }
+    void drawsNothingBesides() { QCOMPARE(filesIn(QDir(drawn.path())), filesIn(committed)); }
 };
 
 QTEST_APPLESS_MAIN(ArtgenTest)

@@ -49,8 +49,8 @@ private slots:
         QSet<QByteArray> seen;
         for (int nib = 0; nib < int(nibTable.size()); ++nib) {
             const QImage image = nibPicture(nib).convertToFormat(QImage::Format_RGB32);
-            seen.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()),
-                                   image.sizeInBytes()));
+            seen.insert(
+                QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
         }
         QCOMPARE(seen.size(), 15);
     }
@@ -79,11 +79,12 @@ private slots:
             << 'T' << QList<QRgb>{qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 0, 0)} << 4;
         QTest::newRow("visible teleporter")
             << 'V' << QList<QRgb>{qRgb(255, 122, 0), qRgb(165, 46, 0), qRgb(0, 0, 0)} << 4;
-        QTest::newRow("diamond")
-            << 'D' << QList<QRgb>{qRgb(0, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)} << 4;
+        QTest::newRow("diamond") << 'D'
+                                 << QList<QRgb>{qRgb(0, 255, 255), qRgb(255, 255, 255),
+                                                qRgb(0, 0, 0)}
+                                 << 4;
         QTest::newRow("evil sheep fleece") << 'Z' << QList<QRgb>{qRgb(117, 117, 117)} << 256;
-        QTest::newRow("switching wall checkerboard")
-            << 'M' << QList<QRgb>{qRgb(52, 54, 53)} << 256;
+        QTest::newRow("switching wall checkerboard") << 'M' << QList<QRgb>{qRgb(52, 54, 53)} << 256;
     }
     void flatColours()
     {

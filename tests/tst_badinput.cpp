@@ -69,8 +69,8 @@ class BadInputTest : public QObject
 
     QStringList entries() const
     {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                             | QDir::NoDotAndDotDot);
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     // A window holding the maze, read from a file as a designer would have it.
@@ -99,6 +99,7 @@ private slots:
         QDir().mkpath(folder.path());
     }
 
+    // clang-format off
     void load_data()
     {
         QTest::addColumn<QString>("kind");
@@ -146,6 +147,7 @@ private slots:
         QTest::newRow("carriage returns alone")
             << "file" << joined(incoming, "\r") << QString() << incoming;
     }
+    // clang-format on
     void load()
     {
         QFETCH(QString, kind);
@@ -176,7 +178,8 @@ private slots:
         Form1 form(desktop, QString());
         loadMaze(desktop, form);
         desktop.chooserResults = {source};
-        const QString expectedBox = failure.isEmpty() ? QString() : failureText(failure, loadAdvice);
+        const QString expectedBox
+            = failure.isEmpty() ? QString() : failureText(failure, loadAdvice);
         const auto loaded = [&] {
             form.cmdLoad->click();
             QStringList texts;
@@ -187,13 +190,13 @@ private slots:
         };
         if (kind == QLatin1String("unreadable") && ::geteuid() == 0) {
             // Root reads any file: nobody, who may reach the file but not read it, loads it.
-            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner | QFile::ExeOther));
-            const ChildResult result = runInChild({.user = nobody}, [&](QByteArray &) {
-                return loaded() ? 0 : 1;
-            });
-            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ExeOther));
+            const ChildResult result
+                = runInChild({.user = nobody}, [&](QByteArray &) { return loaded() ? 0 : 1; });
+            QVERIFY(QFile::setPermissions(folder.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QCOMPARE(result.status, 0);
             return;
         }
@@ -223,7 +226,8 @@ private slots:
         form.Savemap->click();
         QCOMPARE(desktop.boxes.size(), 1);
         QCOMPARE(desktop.boxes[0].text,
-                 failureText(QStringLiteral("84: Invalid or incomplete multibyte or wide character"),
+                 failureText(QStringLiteral(
+                                 "84: Invalid or incomplete multibyte or wide character"),
                              saveAdvice));
         QVERIFY(form.state().levelChanged);
         QCOMPARE(entries(), before);

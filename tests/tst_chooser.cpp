@@ -161,7 +161,7 @@ class ChooserTest : public QObject
     std::unique_ptr<QTemporaryDir> settingsDir;
     std::unique_ptr<QTemporaryDir> folderDir;
     QString startFolder;
-    QString folder; // the process's current folder during a test, "/" separators
+    QString folder;                // the process's current folder during a test, "/" separators
     vorrin::ScriptedBoxes<> boxes; // the chooser's boxes, recorded afresh for every test
 
     QString inFolder(QString text) const { return text.replace(QStringLiteral("%1"), folder); }
@@ -254,8 +254,9 @@ private slots:
                 order.append(widget->objectName());
             widget = widget->nextInFocusChain();
         } while (widget != dialog.drvDrives);
-        QCOMPARE(order, QStringList({"drvDrives", "filFiles", "dirDirs", "cmdDefault",
-                                     "cmdCancel", "cmdOk", "txtFilename"}));
+        QCOMPARE(order,
+                 QStringList({"drvDrives", "filFiles", "dirDirs", "cmdDefault", "cmdCancel",
+                              "cmdOk", "txtFilename"}));
     }
 
     void listsShowTheCurrentFolder()
@@ -288,6 +289,7 @@ private slots:
 
     // The acts that end a showing, with what they leave behind. "previous.lvl" is the
     // setting before each row; %1 is the current folder, which holds level.lvl and sub/.
+    // clang-format off
     void okCancelClose_data()
     {
         QTest::addColumn<QString>("caption");
@@ -341,6 +343,7 @@ private slots:
         QTest::newRow("closed by the window system")
             << "Save File" << "close" << fresh << "" << "" << false << prev;
     }
+    // clang-format on
     void okCancelClose()
     {
         QFETCH(QString, caption);
@@ -487,6 +490,7 @@ private slots:
         QCOMPARE(third.txtFilename->text(), path);
     }
 
+    // clang-format off
     void joinFolderAndName_data()
     {
         QTest::addColumn<QString>("folder");
@@ -500,6 +504,7 @@ private slots:
         QTest::newRow("the root") << "/" << "/report.txt";
 #endif
     }
+    // clang-format on
     void joinFolderAndName()
     {
         QFETCH(QString, folder);
@@ -545,9 +550,8 @@ private slots:
         QTest::newRow("Down walks on")
             << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
             << QStringList{"a.lvl", "c.lvl", "level.lvl", "typed"}; // the last changes nothing
-        QTest::newRow("and Up walks back")
-            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
-            << QStringList{"a.lvl", "c.lvl", "a.lvl"};
+        QTest::newRow("and Up walks back") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+                                           << QStringList{"a.lvl", "c.lvl", "a.lvl"};
         QTest::newRow("End and Home")
             << QList<int>{Qt::Key_End, Qt::Key_Home} << QStringList{"level.lvl", "a.lvl"};
         QTest::newRow("a letter selects by name")
@@ -620,6 +624,7 @@ private slots:
 
     // Enter presses OK from every control but a button, which takes it itself, and the folder
     // list, where it opens the highlighted folder.
+    // clang-format off
     void enterInEachControl_data()
     {
         QTest::addColumn<QString>("control");
@@ -632,6 +637,7 @@ private slots:
         QTest::newRow("Default Path button") << "cmdDefault" << "Default Path";
         QTest::newRow("folder list") << "dirDirs" << "opens sub";
     }
+    // clang-format on
     void enterInEachControl()
     {
         QFETCH(QString, control);
@@ -652,7 +658,7 @@ private slots:
                  outcome == QLatin1String("OK") ? QStringLiteral("typed.lvl") : QString());
         QCOMPARE(dialog.dirDirs->path(),
                  outcome == QLatin1String("opens sub") ? folder + QStringLiteral("/sub")
-                 : outcome == QLatin1String("Default Path")
+                     : outcome == QLatin1String("Default Path")
                      ? QDir(QCoreApplication::applicationDirPath()).absolutePath()
                      : folder);
     }
@@ -936,8 +942,7 @@ private slots:
                  qPrintable(QStringLiteral("row %1 px wide for a name of %2 px")
                                 .arg(row.width())
                                 .arg(needed)));
-        QCOMPARE(dialog.filFiles->visualItemRect(dialog.filFiles->item(0)).height(),
-                 row.height());
+        QCOMPARE(dialog.filFiles->visualItemRect(dialog.filFiles->item(0)).height(), row.height());
     }
 };
 

@@ -47,8 +47,7 @@ class CodeWordTest : public QObject
             QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Backtab, QString(),
                                 Qt::ShiftModifier);
         else if (key == del)
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Delete, QString(del),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Delete, QString(del), Qt::NoModifier);
         else if (key == enter)
             QTest::keyClick(window, Qt::Key_Return);
         else if (key == escape)
@@ -122,12 +121,24 @@ private slots:
         // Pieces of the word in both cases, the keys that type nothing and those that do, and
         // letters whose capitals are longer than one character (\u00DF: SS, \u1E9A: A and a
         // half ring) or look like the word's letters (\u0131: I, \u212A: the Kelvin sign).
-        const QStringList pieces{QStringLiteral("k"), QStringLiteral("r"), QStringLiteral("a"),
-                                 QStringLiteral("x"), QStringLiteral("l"), QStringLiteral("kr"),
-                                 QStringLiteral("KRA"), QStringLiteral("kRaX"),
-                                 QStringLiteral("kraxl"), QStringLiteral("KRAXL"),
-                                 QStringLiteral("z1"), backspace, tab, shiftTab, del, enter,
-                                 escape, QStringLiteral("\u00DF\u1E9A\u0131\u212A")};
+        const QStringList pieces{QStringLiteral("k"),
+                                 QStringLiteral("r"),
+                                 QStringLiteral("a"),
+                                 QStringLiteral("x"),
+                                 QStringLiteral("l"),
+                                 QStringLiteral("kr"),
+                                 QStringLiteral("KRA"),
+                                 QStringLiteral("kRaX"),
+                                 QStringLiteral("kraxl"),
+                                 QStringLiteral("KRAXL"),
+                                 QStringLiteral("z1"),
+                                 backspace,
+                                 tab,
+                                 shiftTab,
+                                 del,
+                                 enter,
+                                 escape,
+                                 QStringLiteral("\u00DF\u1E9A\u0131\u212A")};
         QRandomGenerator random(11);
         QString unbounded;
         int matches = 0;

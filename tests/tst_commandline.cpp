@@ -27,15 +27,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("none") << QByteArrayList{} << "";
         QTest::newRow("a path") << QByteArrayList{"level.txt"} << "level.txt";
-        QTest::newRow("a path with spaces, given whole") << QByteArrayList{"my level.txt"}
-                                                         << "my level.txt";
-        QTest::newRow("a path split by the shell") << QByteArrayList{"my", "level.txt"}
-                                                   << "my level.txt";
+        QTest::newRow("a path with spaces, given whole")
+            << QByteArrayList{"my level.txt"} << "my level.txt";
+        QTest::newRow("a path split by the shell")
+            << QByteArrayList{"my", "level.txt"} << "my level.txt";
         QTest::newRow("quotes stay") << QByteArrayList{"\"a b.txt\""} << "\"a b.txt\"";
         QTest::newRow("an empty argument") << QByteArrayList{"", "x"} << " x";
         QTest::newRow("Qt's -reverse") << QByteArrayList{"-reverse"} << "-reverse";
-        QTest::newRow("Qt's -style with its value") << QByteArrayList{"-style", "fusion"}
-                                                    << "-style fusion";
+        QTest::newRow("Qt's -style with its value")
+            << QByteArrayList{"-style", "fusion"} << "-style fusion";
         QTest::newRow("Qt's -platform=") << QByteArrayList{"-platform=x"} << "-platform=x";
         QTest::newRow("UTF-8") << QByteArrayList{"l\xc3\xa4vel.txt"}
                                << QStringLiteral("l\u00e4vel.txt");
@@ -88,9 +88,8 @@ private slots:
                 .toString();
         };
         // A safety net only: the editor reads the file before it first shows its window.
-        const bool read = QTest::qWaitFor([&] {
-            return !stored().isEmpty() || editor.state() == QProcess::NotRunning;
-        }, 60000);
+        const bool read = QTest::qWaitFor(
+            [&] { return !stored().isEmpty() || editor.state() == QProcess::NotRunning; }, 60000);
         const bool running = editor.state() == QProcess::Running;
         editor.terminate();
         editor.waitForFinished();
@@ -125,10 +124,12 @@ private slots:
             return QByteArray();
         };
         const quint64 fileSizeBit = quint64(1) << (SIGXFSZ - 1);
-        const bool set = QTest::qWaitFor([&] {
-            return (ignored().toULongLong(nullptr, 16) & fileSizeBit) != 0
-                || editor.state() == QProcess::NotRunning;
-        }, 60000);
+        const bool set = QTest::qWaitFor(
+            [&] {
+                return (ignored().toULongLong(nullptr, 16) & fileSizeBit) != 0
+                    || editor.state() == QProcess::NotRunning;
+            },
+            60000);
         const bool running = editor.state() == QProcess::Running;
         editor.terminate();
         editor.waitForFinished();

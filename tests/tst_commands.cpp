@@ -29,8 +29,8 @@ const auto gameAdvice = QStringLiteral(
 const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
-const auto loadQuestionText =
-    QStringLiteral("Are you sure you want to load a file without saving this level?");
+const auto loadQuestionText
+    = QStringLiteral("Are you sure you want to load a file without saving this level?");
 
 Message failureBox(const QString &failure, const QString &advice)
 {
@@ -134,6 +134,7 @@ private slots:
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
+    // clang-format off
     void saveFailures_data()
     {
         QTest::addColumn<QString>("kind");
@@ -142,6 +143,7 @@ private slots:
         QTest::newRow("a folder") << "folder" << "21: Is a directory";
         QTest::newRow("read-only file") << "read-only" << "13: Permission denied";
     }
+    // clang-format on
     void saveFailures()
     {
         QFETCH(QString, kind);
@@ -226,8 +228,8 @@ private slots:
             QCOMPARE(desktop.chooserCaptions,
                      goesOn ? QStringList{QStringLiteral("Load File")} : QStringList());
         } else {
-            question.text =
-                QStringLiteral("Are you sure you want to exit without saving this level?");
+            question.text
+                = QStringLiteral("Are you sure you want to exit without saving this level?");
             question.defaultYes = true;
             QCOMPARE(form.close(), goesOn);
             QCOMPARE(form.isVisible(), !goesOn);
@@ -270,11 +272,12 @@ private slots:
         QTest::newRow("cancelled") << QString() << QList<Message>{};
         const QString gone = folder.filePath(QStringLiteral("removed meanwhile.txt"));
         QTest::newRow("file gone after the chooser")
-            << gone << QList<Message>{failureBox(QStringLiteral("2: No such file or directory"),
-                                                 loadAdvice)};
-        QTest::newRow("a folder")
-            << folder.path()
-            << QList<Message>{failureBox(QStringLiteral("21: Is a directory"), loadAdvice)};
+            << gone
+            << QList<Message>{
+                   failureBox(QStringLiteral("2: No such file or directory"), loadAdvice)};
+        QTest::newRow("a folder") << folder.path()
+                                  << QList<Message>{failureBox(QStringLiteral("21: Is a directory"),
+                                                               loadAdvice)};
     }
     void loadCancelledOrFailing()
     {
@@ -328,9 +331,9 @@ private slots:
                  QStringList{QStringLiteral("Save File, then Load in Vorrin2")});
         if (started) {
             QCOMPARE(readFile(target), levelFileText(paintedRows()));
-            QCOMPARE(desktop.boxes, QList<Message>{informationBox(
-                                        QStringLiteral("File saved as ") + target
-                                        + QStringLiteral(".  Click OK to run level."))});
+            QCOMPARE(desktop.boxes,
+                     QList<Message>{informationBox(QStringLiteral("File saved as ") + target
+                                                   + QStringLiteral(".  Click OK to run level."))});
             QCOMPARE(desktop.gameStarts, QStringList{target});
         } else {
             QVERIFY(desktop.boxes.isEmpty());
@@ -372,22 +375,20 @@ private slots:
             << joined(walledRows(), "\r") << false << false;
         QTest::newRow("this level after a byte-order mark")
             << "\xEF\xBB\xBF" + level << false << false;
-        QTest::newRow("this level with empty lines at the end")
-            << level + "\r\n\n\r\n" << false << false;
-        QTest::newRow("this level without the last line end")
-            << level.chopped(2) << false << false;
-        QTest::newRow("this level: mark, line feeds, empty lines at the end")
-            << "\xEF\xBB\xBF" + joined(walledRows(), "\n") + "\n\n" << false << false;
+        QTest::newRow("this level with empty lines at the end") << level + "\r\n\n\r\n"
+                                                                << false << false;
+        QTest::newRow("this level without the last line end") << level.chopped(2) << false << false;
+        QTest::newRow("this level: mark, line feeds, empty lines at the end") << "\xEF\xBB\xBF"
+                + joined(walledRows(), "\n") + "\n\n" << false << false;
         // Anything more would be lost.
-        QTest::newRow("this level and a sixteenth line with text")
-            << level + "by Ann\r\n" << false << true;
-        QTest::newRow("this level and a sixteenth line of blanks")
-            << level + "    \r\n" << false << true;
+        QTest::newRow("this level and a sixteenth line with text") << level + "by Ann\r\n"
+                                                                   << false << true;
+        QTest::newRow("this level and a sixteenth line of blanks") << level + "    \r\n"
+                                                                   << false << true;
         QTest::newRow("this level and a sixteenth row")
             << level + QByteArray(20, 'W') << false << true;
         QTest::newRow("this level with a short line among its rows")
-            << levelFileText(walledRows().mid(0, 7)) + "W\r\n"
-                + levelFileText(walledRows().mid(7))
+            << levelFileText(walledRows().mid(0, 7)) + "W\r\n" + levelFileText(walledRows().mid(7))
             << false << true;
         QTest::newRow("this level with an empty line among its rows")
             << levelFileText(walledRows().mid(0, 7)) + "\r\n" + levelFileText(walledRows().mid(7))
@@ -399,13 +400,11 @@ private slots:
         QTest::newRow("fourteen rows of this level")
             << levelFileText(walledRows().mid(0, 14)) << false << true;
         QTest::newRow("file holds notes") << QByteArray("my notes\r\n") << false << true;
-        QTest::newRow("file holds another level")
-            << levelFileText(paintedRows()) << false << true;
+        QTest::newRow("file holds another level") << levelFileText(paintedRows()) << false << true;
         QTest::newRow("file holds this level after a title line")
             << "Title\r\n" + levelFileText(walledRows()) << false << true;
         // What cannot be read cannot be known to hold nothing else.
-        QTest::newRow("file too large to read")
-            << QByteArray(2 << 20, 'W') << false << true;
+        QTest::newRow("file too large to read") << QByteArray(2 << 20, 'W') << false << true;
         QTest::newRow("file holds this level but the user may not read it")
             << level << false << true;
     }
@@ -424,8 +423,9 @@ private slots:
         desktop.chooserResults = {QString()};
         if (unreadable) {
             // Root reads any file: the click runs as nobody, who may reach but not read it.
-            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(folder.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ExeOther));
             QVERIFY(QFile::setPermissions(target, QFile::WriteOther));
             const ChildResult clicked = runInChild({.user = nobody}, [&](QByteArray &report) {
                 form.cmdtestlevel->click();
@@ -433,8 +433,8 @@ private slots:
                     + QByteArray::number(desktop.gameStarts.size());
                 return 0;
             });
-            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QCOMPARE(clicked.status, 0);
             QCOMPARE(clicked.report, QByteArray("1 0")); // asked for a file, started nothing
             QCOMPARE(readFile(target), onDisk);
@@ -534,11 +534,12 @@ private slots:
             QVERIFY(writeFile(scratch.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
         if (wine) {
             const QString script = scratch.filePath(QStringLiteral("path/wine"));
-            QVERIFY(writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8()
-                                          + ".part\" && /bin/mv \"" + record.toUtf8() + ".part\" \""
-                                          + record.toUtf8() + "\"\n"));
-            QVERIFY(QFile(script).setPermissions(QFile(script).permissions()
-                                                 | QFileDevice::ExeOwner));
+            QVERIFY(writeFile(script,
+                              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8()
+                                  + ".part\" && /bin/mv \"" + record.toUtf8() + ".part\" \""
+                                  + record.toUtf8() + "\"\n"));
+            QVERIFY(
+                QFile(script).setPermissions(QFile(script).permissions() | QFileDevice::ExeOwner));
         }
         const QByteArray originalPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(scratch.filePath(QStringLiteral("path"))));

@@ -15,14 +15,16 @@ namespace {
 
 const Message fillQuestion{
     .title = QStringLiteral("Fill Blanks"),
-    .text = QStringLiteral("Are you sure you want to fill the blank squares with the currently selected "
-                   "nib?  It is recommended you save the level before doing this."),
+    .text
+    = QStringLiteral("Are you sure you want to fill the blank squares with the currently selected "
+                     "nib?  It is recommended you save the level before doing this."),
     .icon = Message::Icon::Warning};
 const Message undoQuestion{
     .title = QStringLiteral("Vorrin Tarvo"),
-    .text = QStringLiteral("This function will undo blank filling to how it was before you clicked the "
-                   "'Fill Blanks' button, regardless of any editing you've done.  Do you want "
-                   "to continue?"),
+    .text
+    = QStringLiteral("This function will undo blank filling to how it was before you clicked the "
+                     "'Fill Blanks' button, regardless of any editing you've done.  Do you want "
+                     "to continue?"),
     .icon = Message::Icon::Question};
 
 // A level from rows given as text: '.' stands for a blank.
@@ -79,7 +81,7 @@ private slots:
         QCOMPARE(desktop.questions.last(), undoQuestion);
         QCOMPARE(rowsOf(form.level()), walledRows());
         QVERIFY(!form.cmdUndo->isEnabled());
-        QVERIFY(form.state().levelChanged); // Undo Fill leaves it as it was
+        QVERIFY(form.state().levelChanged);               // Undo Fill leaves it as it was
         QCOMPARE(form.state().fillList, interiorCells()); // the record stays
     }
 
@@ -92,7 +94,7 @@ private slots:
 
         QList<QByteArray> rows(15, QByteArray(20, 'W'));
         QList<QByteArray> mixed = rows;
-        mixed[0] = "....WWWWWWWWWWWWWWW."; // blank border cells fill like any other
+        mixed[0] = "....WWWWWWWWWWWWWWW.";  // blank border cells fill like any other
         mixed[1] = "Ww\tWWWWWWWWWWWWWWWW7"; // lower case, tab, digit are not blank
         QList<QByteArray> mixedAfter = mixed;
         mixedAfter[0] = "GGGGWWWWWWWWWWWWWWWG";
@@ -166,9 +168,9 @@ private slots:
         QTest::mouseClick(form.Image1, Qt::LeftButton, {}, cellCentre(20));
         QTest::mouseClick(form.Image1, Qt::RightButton, {}, cellCentre(40));
         form.cmdUndo->click();
-        QCOMPARE(form.level().code(21), ' ');  // recorded, painted over: blank again
-        QCOMPARE(form.level().code(20), 'W');  // not recorded: keeps what it holds
-        QCOMPARE(form.level().code(40), ' ');  // erased border cell stays erased
+        QCOMPARE(form.level().code(21), ' '); // recorded, painted over: blank again
+        QCOMPARE(form.level().code(20), 'W'); // not recorded: keeps what it holds
+        QCOMPARE(form.level().code(40), ' '); // erased border cell stays erased
     }
 
     void noAnswersChangeNothing()

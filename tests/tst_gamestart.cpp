@@ -106,6 +106,7 @@ private slots:
 
     // Each placed program is "folder/name:kind", kind one of script (a stand-in that
     // records, tagged "folder/name"), windows, or windows-unmarked (not executable).
+    // clang-format off
     void whereTheGameIsFound_data()
     {
         QTest::addColumn<QStringList>("placed");
@@ -157,6 +158,7 @@ private slots:
             << "@/elsewhere/game.exe" << level
             << "path/wine\n@/elsewhere/game.exe\n#\\levels\\my level.txt\n";
     }
+    // clang-format on
     void whereTheGameIsFound()
     {
         QFETCH(QStringList, placed);
@@ -212,16 +214,16 @@ private slots:
         qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
         qputenv("VORRIN_STANDIN_REPORT", resolved(QStringLiteral("#\\record")).toUtf8());
         // The prefix is made before the first game: made on the way, it would not be ready.
-        for (const QStringList &command : {QStringList{wine, QStringLiteral("wineboot"),
-                                                       QStringLiteral("--init")},
-                                           QStringList{QStringLiteral("wineserver"),
-                                                       QStringLiteral("--wait")}}) {
+        for (const QStringList &command :
+             {QStringList{wine, QStringLiteral("wineboot"), QStringLiteral("--init")},
+              QStringList{QStringLiteral("wineserver"), QStringLiteral("--wait")}}) {
             QProcess setup;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(originalPath));
             setup.setProcessEnvironment(environment);
             setup.start(QStandardPaths::findExecutable(command.first(),
-                            QString::fromLocal8Bit(originalPath).split(QLatin1Char(':'))),
+                                                       QString::fromLocal8Bit(originalPath)
+                                                           .split(QLatin1Char(':'))),
                         command.mid(1));
             QVERIFY2(setup.waitForFinished(120000) && setup.exitCode() == 0,
                      qPrintable(command.join(' ') + QStringLiteral(": ") + setup.errorString()
@@ -261,7 +263,8 @@ private slots:
 
     void missingGameFails()
     {
-        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"), editorFolder());
+        const std::optional<Failure> failure
+            = StartGame(QStringLiteral("level.txt"), editorFolder());
         QVERIFY(failure);
         QCOMPARE(failure->text(), QStringLiteral("2: No such file or directory"));
     }
@@ -270,9 +273,13 @@ private slots:
     {
         // Executable, but not a program the system can run.
         const QString broken = folder(QStringLiteral("broken-game"));
-        writeProgram(broken, "\x7f" "ELF garbage", true);
+        writeProgram(broken,
+                     "\x7f"
+                     "ELF garbage",
+                     true);
         qputenv("VORRIN_GAME", QFile::encodeName(broken));
-        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"), editorFolder());
+        const std::optional<Failure> failure
+            = StartGame(QStringLiteral("level.txt"), editorFolder());
         QVERIFY(failure);
         QCOMPARE(failure->number, ENOEXEC);
     }
@@ -298,8 +305,8 @@ private slots:
                     ::_exit(0);
                 if (probe > 0) {
                     ::waitpid(probe, nullptr, 0);
-                    const std::optional<Failure> failure =
-                        StartGame(QStringLiteral("level.txt"), QString());
+                    const std::optional<Failure> failure
+                        = StartGame(QStringLiteral("level.txt"), QString());
                     return failure ? failure->number : 0;
                 }
             }
@@ -307,7 +314,8 @@ private slots:
         });
         const int status = result.status;
         if (status == couldNotSwitchUser)
-            QSKIP("cannot switch to the user nobody here (not root, or no setuid in this container)");
+            QSKIP(
+                "cannot switch to the user nobody here (not root, or no setuid in this container)");
         QVERIFY2(status != NoLimitFound, "no process limit left room for one fork");
         QVERIFY2(status != 0, "the start was reported as a success");
         QCOMPARE(status, EAGAIN);
@@ -323,8 +331,8 @@ private slots:
                      // child it blocks signals of its own.
                      "#!/bin/sh\n{ while read -r key value; do case $key in SigIgn:|SigBlk:) "
                      "printf '%s %s\\n' \"$key\" \"$value\";; esac; done < /proc/$$/status; "
-                     "/bin/ls -l /proc/self/fd; } > '" + record + ".part' && /bin/mv '" + record
-                         + ".part' '" + record + "'\n",
+                     "/bin/ls -l /proc/self/fd; } > '"
+                         + record + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n",
                      true);
         const QByteArray markerPath = QFile::encodeName(folder(QStringLiteral("marker")));
         QVERIFY(QFile(QString::fromUtf8(markerPath)).open(QIODevice::WriteOnly));
@@ -340,7 +348,8 @@ private slots:
         sigset_t editorMask;
         QCOMPARE(::sigprocmask(SIG_BLOCK, &blocked, &editorMask), 0);
 
-        const std::optional<Failure> failure = StartGame(QStringLiteral("level.txt"), editorFolder());
+        const std::optional<Failure> failure
+            = StartGame(QStringLiteral("level.txt"), editorFolder());
 
         ::sigprocmask(SIG_SETMASK, &editorMask, nullptr);
         ::sigaction(SIGXFSZ, &editorXfsz, nullptr);

@@ -21,8 +21,7 @@ namespace {
 const QString metainfo
     = QStringLiteral("share/metainfo/io.github.vorrintarvo.vorrin_tarvo.metainfo.xml");
 const QString completion = QStringLiteral("share/bash-completion/completions/vorrin-level");
-const QString scalableIcon
-    = QStringLiteral("share/icons/hicolor/scalable/apps/vorrin-tarvo.svg");
+const QString scalableIcon = QStringLiteral("share/icons/hicolor/scalable/apps/vorrin-tarvo.svg");
 
 // Paints an SVG made of pixel-sized rectangles into an image of its size, as any SVG renderer
 // would at 1:1, so that its pixels can be compared with a PNG's. Null for a broken file.
@@ -70,8 +69,8 @@ private slots:
     {
         QVERIFY(prefix.isValid());
         QVERIFY(runProgram(QStringLiteral(CMAKE_COMMAND),
-                    {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
-                     QStringLiteral("--prefix"), prefix.path()}));
+                           {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
+                            QStringLiteral("--prefix"), prefix.path()}));
     }
 
     void filesAreInPlace_data()
@@ -92,8 +91,7 @@ private slots:
             QTest::addRow("man page %s", page)
                 << QStringLiteral("share/man/man1/%1.1.gz").arg(QLatin1String(page)) << false;
         QTest::newRow("bash completion") << completion << false;
-        QTest::newRow("copyright")
-            << QStringLiteral("share/doc/vorrin-tarvo/copyright") << false;
+        QTest::newRow("copyright") << QStringLiteral("share/doc/vorrin-tarvo/copyright") << false;
         QTest::newRow("changelog")
             << QStringLiteral("share/doc/vorrin-tarvo/changelog.gz") << false;
     }
@@ -119,7 +117,7 @@ private slots:
     {
         QString output;
         QVERIFY(runProgram(QDir(prefix.path()).filePath(QStringLiteral("bin/vorrin-level")),
-                    {QStringLiteral("--version")}, &output));
+                           {QStringLiteral("--version")}, &output));
         QCOMPARE(output, QStringLiteral("vorrin-level " VORRIN_VERSION "\n"));
     }
 
@@ -182,9 +180,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed"); // a trailing space starts a new, empty word
         QTest::addColumn<QStringList>("offered");
-        const auto words = [](const char *list) {
-            return QString::fromLatin1(list).split(QLatin1Char(' '));
-        };
+        const auto words
+            = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
         QTest::newRow("commands") << "vorrin-level "
                                   << words("--help --version -h check export import render");
         QTest::newRow("a command begun") << "vorrin-level im" << words("import");
@@ -238,8 +235,9 @@ private slots:
     // A file manager offers the editor for text files, which levels are, and hands it one.
     void desktopEntryOpensALevel()
     {
-        const QByteArray text = readAll(
-            QDir(prefix.path()).filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
+        const QByteArray text
+            = readAll(QDir(prefix.path())
+                          .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
         for (const char *line :
              {"\nExec=vorrin-tarvo %f\n", "\nIcon=vorrin-tarvo\n", "\nMimeType=text/plain;\n"})
             QVERIFY2(text.contains(line), qPrintable(QString::fromUtf8(text)));
@@ -251,15 +249,16 @@ private slots:
         const QDir installed(prefix.path());
         const QImage drawn = paintedRectangles(readAll(installed.filePath(scalableIcon)));
         QVERIFY2(!drawn.isNull(), "the SVG icon does not read");
-        const QImage png
-            = QImage(installed.filePath(QStringLiteral("share/icons/hicolor/32x32/apps/vorrin-tarvo.png")))
-                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage png = QImage(installed.filePath(QStringLiteral(
+                                      "share/icons/hicolor/32x32/apps/vorrin-tarvo.png")))
+                               .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(drawn.size(), png.size());
         for (int y = 0; y < png.height(); ++y)
             for (int x = 0; x < png.width(); ++x)
                 QVERIFY2(drawn.pixel(x, y) == png.pixel(x, y),
                          qPrintable(QStringLiteral("pixel %1,%2: SVG %3, PNG %4")
-                                        .arg(x).arg(y)
+                                        .arg(x)
+                                        .arg(y)
                                         .arg(drawn.pixel(x, y), 8, 16, QLatin1Char('0'))
                                         .arg(png.pixel(x, y), 8, 16, QLatin1Char('0'))));
     }
@@ -292,7 +291,8 @@ private slots:
         QVERIFY2(!releases.isEmpty() && releases.first() == QStringLiteral(VORRIN_VERSION),
                  qPrintable(releases.join(QLatin1Char(' '))));
         binaries.sort();
-        QCOMPARE(binaries, (QStringList{QStringLiteral("vorrin-level"), QStringLiteral("vorrin-tarvo")}));
+        QCOMPARE(binaries,
+                 (QStringList{QStringLiteral("vorrin-level"), QStringLiteral("vorrin-tarvo")}));
     }
 
     void desktopEntryValidates()
@@ -302,10 +302,11 @@ private slots:
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed (Debian package desktop-file-utils)");
         QString output;
-        QVERIFY(runProgram(validator,
-                    {QDir(prefix.path())
-                         .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop"))},
-                    &output));
+        QVERIFY(
+            runProgram(validator,
+                       {QDir(prefix.path())
+                            .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop"))},
+                       &output));
         QCOMPARE(output, QString()); // not even a hint
     }
 
@@ -317,9 +318,9 @@ private slots:
         // --no-net: the test must pass offline. --pedantic: not even a hint.
         QString output;
         QVERIFY(runProgram(validator,
-                    {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                     QStringLiteral("--pedantic"), QDir(prefix.path()).filePath(metainfo)},
-                    &output));
+                           {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                            QStringLiteral("--pedantic"), QDir(prefix.path()).filePath(metainfo)},
+                           &output));
         QVERIFY2(!output.contains(QRegularExpression(QStringLiteral("^[EWIP]: "),
                                                      QRegularExpression::MultilineOption)),
                  qPrintable(output));

@@ -141,18 +141,17 @@ private slots:
             << QStringList{QStringLiteral("evil\\x1b[2J\\nfake.txt: whole level: all 15 rows "
                                           "filled with known codes\n")}
             << QStringList();
-        QTest::newRow("check into a full disk")
-            << "\"$0\" check \"$1/complete.txt\" > /dev/full" << 2 << QStringList()
-            << QStringList{full};
-        QTest::newRow("--help into a full disk") << "\"$0\" --help > /dev/full" << 2
-                                                 << QStringList() << QStringList{full};
-        QTest::newRow("--version into a full disk") << "\"$0\" --version > /dev/full" << 2
-                                                    << QStringList() << QStringList{full};
+        QTest::newRow("check into a full disk") << "\"$0\" check \"$1/complete.txt\" > /dev/full"
+                                                << 2 << QStringList() << QStringList{full};
+        QTest::newRow("--help into a full disk")
+            << "\"$0\" --help > /dev/full" << 2 << QStringList() << QStringList{full};
+        QTest::newRow("--version into a full disk")
+            << "\"$0\" --version > /dev/full" << 2 << QStringList() << QStringList{full};
 
         // A picture never goes over a level that is being drawn, by any name of it.
         const QString level = QStringLiteral("cp \"$1/complete.txt\" lvl.txt; ");
-        const QString kept = QStringLiteral(
-            "; s=$?; cmp -s lvl.txt \"$1/complete.txt\" && echo kept; exit $s");
+        const QString kept
+            = QStringLiteral("; s=$?; cmp -s lvl.txt \"$1/complete.txt\" && echo kept; exit $s");
         const QStringList refused{
             QStringLiteral("not written, it is the level file 'lvl.txt' itself")};
         QTest::newRow("render over its own level")
@@ -277,8 +276,8 @@ private slots:
                            QStringLiteral("a.png"), QStringLiteral("--scale=1.5")}
             << 2 << QStringLiteral("--scale '1.5'");
         QTest::newRow("standard input twice")
-            << QStringList{QStringLiteral("check"), QStringLiteral("-"), QStringLiteral("-")}
-            << 2 << QStringLiteral("'-' is given twice: standard input can be read only once");
+            << QStringList{QStringLiteral("check"), QStringLiteral("-"), QStringLiteral("-")} << 2
+            << QStringLiteral("'-' is given twice: standard input can be read only once");
         QTest::newRow("several levels to standard output")
             << QStringList{QStringLiteral("render"), QStringLiteral("a.txt"),
                            QStringLiteral("b.txt"), QStringLiteral("-o"), QStringLiteral("-")}

@@ -13,8 +13,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,9 +28,9 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
-#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -66,8 +66,8 @@ QByteArray aclWithNobody()
         quint32 id;
     };
     const quint32 version = 2, none = quint32(-1);
-    const Entry entries[] = {{0x01, 6, none}, {0x02, 6, nobody}, {0x04, 4, none},
-                             {0x10, 6, none}, {0x20, 4, none}};
+    const Entry entries[]
+        = {{0x01, 6, none}, {0x02, 6, nobody}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 4, none}};
     return QByteArray(reinterpret_cast<const char *>(&version), sizeof version)
         + QByteArray(reinterpret_cast<const char *>(entries), sizeof entries);
 }
@@ -133,10 +133,12 @@ namespace {
 // none.
 int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_t limit)
 {
-    return runInChild({.user = user, .fileSize = limit}, [&](QByteArray &) {
-        const std::optional<Failure> failure = WriteLevelFile(target, text);
-        return failure ? failure->number : 0;
-    }).status;
+    return runInChild({.user = user, .fileSize = limit},
+                      [&](QByteArray &) {
+                          const std::optional<Failure> failure = WriteLevelFile(target, text);
+                          return failure ? failure->number : 0;
+                      })
+        .status;
 }
 
 } // namespace
@@ -266,8 +268,8 @@ class LevelFileTest : public QObject
     QStringList entries() const
     {
         QStringList names;
-        QDirIterator it(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::System
-                                           | QDir::NoDotAndDotDot,
+        QDirIterator it(folder.path(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             names.append(it.next());
@@ -507,8 +509,8 @@ class LevelFileTest : public QObject
             put(c.target, oldLevel);
             const QString source = path(QStringLiteral("mounted.txt"));
             put(source, oldLevel);
-            if (::mount(native(source).constData(), native(c.target).constData(), nullptr,
-                        MS_BIND, nullptr)
+            if (::mount(native(source).constData(), native(c.target).constData(), nullptr, MS_BIND,
+                        nullptr)
                 != 0)
                 skip = QStringLiteral("cannot bind-mount a file here (%1)").arg(errnoText());
             else
@@ -548,8 +550,9 @@ private slots:
         boundFiles.clear();
         // Only so that the next case can remove them; the file system keeps the rest.
         for (const QString &file : std::as_const(flagged))
-            setInodeFlags(file, inodeFlags(file)
-                                    & ~(FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_APPEND_FL));
+            setInodeFlags(file,
+                          inodeFlags(file)
+                              & ~(FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_APPEND_FL));
         flagged.clear();
     }
 
@@ -558,10 +561,10 @@ private slots:
         QTest::addColumn<Arrange>("arrange");
         QTest::addColumn<bool>("needsRoot"); // to play another user, mount, set the append-only
                                              // flag or plant another's link
-        QTest::addColumn<uid_t>("user"); // 0: the test's own user; else who the save runs as
-        QTest::addColumn<int>("sizeLimit"); // RLIMIT_FSIZE in bytes, 0 for none
-        QTest::addColumn<int>("number");    // the failure, 0 for a save
-        QTest::addColumn<QString>("way");   // "replace", "in place" or "new"
+        QTest::addColumn<uid_t>("user");     // 0: the test's own user; else who the save runs as
+        QTest::addColumn<int>("sizeLimit");  // RLIMIT_FSIZE in bytes, 0 for none
+        QTest::addColumn<int>("number");     // the failure, 0 for a save
+        QTest::addColumn<QString>("way");    // "replace", "in place" or "new"
 
         const uid_t self = 0; // the test's own user
         const uid_t root = 0;
@@ -571,8 +574,7 @@ private slots:
         const QByteArray sameLength(newLevel.size(), 'O');
         const QByteArray longLevel(400, 'O');
         QTest::newRow("new file") << noFile() << asAnyone << self << 0 << 0 << "new";
-        QTest::newRow("own file: replaced")
-            << oldFile() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("own file: replaced") << oldFile() << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("its mode is kept")
             << withMode(0640) << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("255-byte name, new file")
@@ -796,11 +798,10 @@ private slots:
             QVERIFY(child >= 0);
             if (child == 0) {
                 for (int i = 0;; ++i) {
-                    (void)WriteLevelFile(round % 2 ? replaced
-                                                   : path(QStringLiteral("level %1-%2.txt")
-                                                              .arg(round)
-                                                              .arg(i)),
-                                         newLevel);
+                    (void)WriteLevelFile(
+                        round % 2 ? replaced
+                                  : path(QStringLiteral("level %1-%2.txt").arg(round).arg(i)),
+                        newLevel);
                 }
             }
             QTest::qSleep(3 + round / 2);
@@ -808,8 +809,9 @@ private slots:
             QCOMPARE(::waitpid(child, nullptr, 0), child);
         }
         QCOMPARE(WriteLevelFile(path(QStringLiteral("level last.txt")), newLevel), std::nullopt);
-        const QStringList names = QDir(folder.path()).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names
+            = QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
             QVERIFY2(name.startsWith(QLatin1String("level ")), qPrintable(name));
             QCOMPARE(contents(path(name)), newLevel);
@@ -958,22 +960,21 @@ private slots:
             << hardLinked(longLevel) << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
         QTest::newRow("in place: cutting to length fails")
             << hardLinked(longLevel) << QList<Injection>{{SYS_ftruncate, 1, -EIO}} << EIO;
-        QTest::newRow("in place: the flush fails") << hardLinked() << QList<Injection>{flushFails}
-                                                   << EIO;
+        QTest::newRow("in place: the flush fails")
+            << hardLinked() << QList<Injection>{flushFails} << EIO;
         QTest::newRow("in place: the reservation fails")
             << hardLinked() << QList<Injection>{{SYS_fallocate, 1, -ENOSPC}} << ENOSPC;
         QTest::newRow("replace: the write fails")
             << oldFile() << QList<Injection>{{SYS_pwrite64, 1, -ENOSPC}} << ENOSPC;
-        QTest::newRow("replace: the flush fails") << oldFile() << QList<Injection>{flushFails}
-                                                  << EIO;
+        QTest::newRow("replace: the flush fails")
+            << oldFile() << QList<Injection>{flushFails} << EIO;
         QTest::newRow("replace: the rename fails")
-            << oldFile()
-            << QList<Injection>{{SYS_renameat, 1, -EIO}, {SYS_renameat2, 1, -EIO}} << EIO;
-        QTest::newRow("new file: the flush fails") << noFile() << QList<Injection>{flushFails}
-                                                   << EIO;
-        QTest::newRow("new file: giving it its name fails")
-            << noFile() << QList<Injection>{{SYS_linkat, 1, -EIO}, {SYS_renameat2, 1, -EIO}}
+            << oldFile() << QList<Injection>{{SYS_renameat, 1, -EIO}, {SYS_renameat2, 1, -EIO}}
             << EIO;
+        QTest::newRow("new file: the flush fails")
+            << noFile() << QList<Injection>{flushFails} << EIO;
+        QTest::newRow("new file: giving it its name fails")
+            << noFile() << QList<Injection>{{SYS_linkat, 1, -EIO}, {SYS_renameat2, 1, -EIO}} << EIO;
     }
     void aFailedCallChangesNothing()
     {

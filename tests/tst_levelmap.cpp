@@ -209,9 +209,8 @@ private slots:
                                     << changed(tmx, "width=\"20\" height=\"15\" tilewidth",
                                                "width=\"21\" height=\"15\" tilewidth")
                                     << "the map is 21 by 15 tiles; a level is 20 by 15";
-        QTest::newRow("14 rows, tmj")
-            << "map.tmj" << changed(tmj, "\"height\":15", "\"height\":14")
-            << "the map is 20 by 14 tiles";
+        QTest::newRow("14 rows, tmj") << "map.tmj" << changed(tmj, "\"height\":15", "\"height\":14")
+                                      << "the map is 20 by 14 tiles";
         QTest::newRow("16-pixel tiles")
             << "map.tmx"
             << changed(tmx, "tilewidth=\"32\" tileheight=\"32\" infinite",
@@ -327,8 +326,9 @@ private slots:
         const QStringList command{QStringLiteral("export"), level, QStringLiteral("-o"), map};
         LevelRun run = runLevelProgram(command);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(picture + QStringLiteral(": refused: the file exists and is not "
-                                                           "the tileset picture this map needs")),
+        QVERIFY2(run.err.contains(picture
+                                  + QStringLiteral(": refused: the file exists and is not "
+                                                   "the tileset picture this map needs")),
                  qPrintable(run.err));
         QCOMPARE(contentsOf(picture), QByteArray("holiday photo"));
         QVERIFY(!QFile::exists(map));
@@ -362,8 +362,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said"); // on stderr; stdout holds the level for status 0
         QTest::newRow("a map on standard input, the level to a file")
-            << "\"$0\" import - -o level.txt < \"$1/csv.tmx\" && cat level.txt" << 0
-            << QString();
+            << "\"$0\" import - -o level.txt < \"$1/csv.tmx\" && cat level.txt" << 0 << QString();
         QTest::newRow("a TMJ map through a pipe to standard output")
             << "cat \"$1/array.tmj\" | \"$0\" import - --format tmj -o -" << 0 << QString();
         QTest::newRow("tilesets named from the current folder")
@@ -373,8 +372,7 @@ private slots:
         QTest::newRow("--format tmx refuses a TMJ map, writing nothing")
             << "\"$0\" import - --format tmx -o level.txt < \"$1/array.tmj\"; s=$?; "
                "test -e level.txt && echo written; exit $s"
-            << 1
-            << "standard input: refused: not a TMX map (--format tmx): it is not XML";
+            << 1 << "standard input: refused: not a TMX map (--format tmx): it is not XML";
         QTest::newRow("--format tmj refuses a named TMX map")
             << "\"$0\" import \"$1/csv.tmx\" --format tmj -o -" << 1
             << "csv.tmx: refused: not a TMJ map (--format tmj): it is XML";
@@ -401,9 +399,8 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("missing external tileset")
             << QStringList{QStringLiteral("import"),
-                            folder.filePath(QStringLiteral("alone/external-tsx.tmx")),
-                            QStringLiteral("-o"),
-                            folder.filePath(QStringLiteral("alone/level.txt"))}
+                           folder.filePath(QStringLiteral("alone/external-tsx.tmx")),
+                           QStringLiteral("-o"), folder.filePath(QStringLiteral("alone/level.txt"))}
             << QStringLiteral("alone/reordered.tsx: 2: No such file or directory");
         QTest::newRow("a sparse terabyte")
             << QStringList{QStringLiteral("import"),
@@ -416,38 +413,44 @@ private slots:
             << QStringLiteral("fifo.tmx: 22: Invalid argument");
         QTest::newRow("export to another format")
             << QStringList{QStringLiteral("export"), maps + QStringLiteral("expected.txt"),
-                            QStringLiteral("-o"), QStringLiteral("map.txt")}
+                           QStringLiteral("-o"), QStringLiteral("map.txt")}
             << QStringLiteral("-o 'map.txt': a map's name ends in .tmx (XML) or .tmj (JSON)");
         QTest::newRow("import without -o")
             << QStringList{QStringLiteral("import"), maps + QStringLiteral("csv.tmx")}
             << QStringLiteral("import needs -o LEVEL");
         QTest::newRow("two maps") << QStringList{QStringLiteral("import"),
-                                                  maps + QStringLiteral("csv.tmx"),
-                                                  maps + QStringLiteral("array.tmj"),
-                                                  QStringLiteral("-o"), QStringLiteral("x.txt")}
+                                                 maps + QStringLiteral("csv.tmx"),
+                                                 maps + QStringLiteral("array.tmj"),
+                                                 QStringLiteral("-o"), QStringLiteral("x.txt")}
                                   << QStringLiteral("import takes one file");
         QTest::newRow("the map as its own level")
             << QStringList{QStringLiteral("import"), maps + QStringLiteral("csv.tmx"),
-                            QStringLiteral("-o"), maps + QStringLiteral("csv.tmx")}
+                           QStringLiteral("-o"), maps + QStringLiteral("csv.tmx")}
             << QStringLiteral("is the map itself");
         QTest::newRow("the map's tileset as the level")
             << QStringList{QStringLiteral("import"),
                            folder.filePath(QStringLiteral("own/external-tsx.tmx")),
-                           QStringLiteral("-o"), folder.filePath(QStringLiteral("own/reordered.tsx"))}
+                           QStringLiteral("-o"),
+                           folder.filePath(QStringLiteral("own/reordered.tsx"))}
             << QStringLiteral("is the map's tileset");
         QTest::newRow("--format given twice")
-            << QStringList{QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--format"),
-                           QStringLiteral("tmx"), QStringLiteral("--format=tmj"),
-                           QStringLiteral("-o"), QStringLiteral("-")}
+            << QStringList{QStringLiteral("import"),
+                           QStringLiteral("-"),
+                           QStringLiteral("--format"),
+                           QStringLiteral("tmx"),
+                           QStringLiteral("--format=tmj"),
+                           QStringLiteral("-o"),
+                           QStringLiteral("-")}
             << QStringLiteral("--format 'tmj': the format is given twice");
         QTest::newRow("--format of another kind")
-            << QStringList{QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("--format"),
-                           QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-")}
+            << QStringList{QStringLiteral("import"),   QStringLiteral("-"),
+                           QStringLiteral("--format"), QStringLiteral("json"),
+                           QStringLiteral("-o"),       QStringLiteral("-")}
             << QStringLiteral("--format 'json': give tmx or tmj");
         QTest::newRow("--format for export")
-            << QStringList{QStringLiteral("export"), maps + QStringLiteral("expected.txt"),
-                           QStringLiteral("--format"), QStringLiteral("tmx"), QStringLiteral("-o"),
-                           QStringLiteral("x.tmx")}
+            << QStringList{QStringLiteral("export"),   maps + QStringLiteral("expected.txt"),
+                           QStringLiteral("--format"), QStringLiteral("tmx"),
+                           QStringLiteral("-o"),       QStringLiteral("x.tmx")}
             << QStringLiteral("unknown option '--format' for export");
         QTest::newRow("--force for import")
             << QStringList{QStringLiteral("import"), maps + QStringLiteral("csv.tmx"),
@@ -506,8 +509,9 @@ private slots:
             if (level == controlCodeLevel() && qstrcmp(written, "tmx") == 0)
                 continue; // XML cannot carry it
             const QString rewritten = fresh(QStringLiteral(".%1").arg(QLatin1String(written)));
-            QVERIFY(runProgram(
-                tiled, {QStringLiteral("--export-map"), QLatin1String(written), map, rewritten}));
+            QVERIFY(runProgram(tiled,
+                               {QStringLiteral("--export-map"), QLatin1String(written), map,
+                                rewritten}));
             QCOMPARE(imported(rewritten), level);
         }
     }

@@ -59,8 +59,10 @@ private slots:
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         QVERIFY(!ReadLevel(level, form.level()).has_value());
-        const QImage editor
-            = form.grab().toImage().copy(QRect(gridOrigin, QSize(640, 480))).convertToFormat(QImage::Format_RGB32);
+        const QImage editor = form.grab()
+                                  .toImage()
+                                  .copy(QRect(gridOrigin, QSize(640, 480)))
+                                  .convertToFormat(QImage::Format_RGB32);
 
         const QImage rendered = render(level, 1);
         QCOMPARE(rendered.size(), QSize(640, 480));

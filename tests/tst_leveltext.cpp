@@ -1,7 +1,7 @@
 // The level text: what LevelText writes and what ReadLevel takes from a file.
 
-#include "files/levellines.h"
 #include "files/levelfile.h"
+#include "files/levellines.h"
 #include "files/leveltext.h"
 #include "files/nativepath.h"
 #include "files/plainfile.h"
@@ -90,22 +90,18 @@ private slots:
 
         QTest::newRow("CR LF ends") << joined(rows, "\r\n") << rows;
         QTest::newRow("CR alone ends a line") << joined(rows, "\r") << rows;
-        QTest::newRow("LF alone ends a line, as Linux editors write")
-            << joined(rows, "\n") << rows;
+        QTest::newRow("LF alone ends a line, as Linux editors write") << joined(rows, "\n") << rows;
         QTest::newRow("LF CR is two line ends, with an empty line between")
             << joined(rows, "\n\r") << rows;
         QTest::newRow("an extra empty last line") << joined(rows, "\r\n") + "\r\n" << rows;
-        QTest::newRow("last row without line end")
-            << joined(rows, "\r\n").chopped(2) << rows;
+        QTest::newRow("last row without line end") << joined(rows, "\r\n").chopped(2) << rows;
         QTest::newRow("empty file") << QByteArray() << walled;
 
         QList<QByteArray> tenRows = rows.mid(0, 10) + walled.mid(10);
-        QTest::newRow("10 usable lines fill rows 0 to 9") << joined(rows.mid(0, 10), "\r\n")
-                                                          << tenRows;
-        QTest::newRow("title line passed over")
-            << "My Lvl1\r\n" + joined(rows, "\r\n") << rows;
-        QTest::newRow("empty lines passed over")
-            << "\r\n\r\n" + joined(rows, "\r\n\r\n") << rows;
+        QTest::newRow("10 usable lines fill rows 0 to 9")
+            << joined(rows.mid(0, 10), "\r\n") << tenRows;
+        QTest::newRow("title line passed over") << "My Lvl1\r\n" + joined(rows, "\r\n") << rows;
+        QTest::newRow("empty lines passed over") << "\r\n\r\n" + joined(rows, "\r\n\r\n") << rows;
 
         QList<QByteArray> moved = rows;
         moved[3] += ' ';
@@ -178,8 +174,8 @@ private slots:
         using Seen = std::tuple<QByteArray, qint64, char>;
         QList<Seen> seen;
         const auto ended = [&](const LevelLines::Line &line) {
-            seen.append({QByteArray(line.start.data(), qMin<qint64>(line.length, 20)),
-                         line.length, line.length ? line.last : '-'});
+            seen.append({QByteArray(line.start.data(), qMin<qint64>(line.length, 20)), line.length,
+                         line.length ? line.last : '-'});
         };
         LevelLines lines;
         for (qsizetype at = 0; at < text.size(); at += chunk)
@@ -302,14 +298,15 @@ private slots:
         const QByteArray before = LevelText(grid);
         if (kind == QLatin1String("unreadable") && ::geteuid() == 0) {
             // Root reads any file: nobody, who may reach the file but not read it, reads it.
-            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(folder.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ExeOther));
             const ChildResult read = runInChild({.user = nobody}, [&](QByteArray &) {
                 const std::optional<Failure> failure = ReadLevel(path, grid);
                 return failure && LevelText(grid) == before ? failure->number : 0;
             });
-            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QCOMPARE(read.status, number);
             return;
         }
@@ -337,8 +334,8 @@ private slots:
         QTest::newRow("in a UTF-8 folder holding U+FFFD")
             << QByteArrayList{"d\xEF\xBF\xBD/", "d\xEF\xBF\xBD/lvl.txt"}
             << QStringLiteral("d\uFFFD/lvl.txt") << QByteArray("d\xEF\xBF\xBD/lvl.txt");
-        QTest::newRow("lossy decoding of a name") << QByteArrayList{"lvl\xFF.txt"} << replaced
-                                                  << QByteArray();
+        QTest::newRow("lossy decoding of a name")
+            << QByteArrayList{"lvl\xFF.txt"} << replaced << QByteArray();
         QTest::newRow("UTF-8 name beside its lossy twin")
             << QByteArrayList{utf8, "lvl\xFE.txt"} << replaced << QByteArray();
         QTest::newRow("lossy decoding of a folder")

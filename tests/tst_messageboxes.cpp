@@ -112,8 +112,7 @@ void choose(QWidget *modal, const QString &path, const QString &folder = QString
         const QPoint at = chooser->dirDirs->visualItemRect(entry).center();
         QTest::mouseClick(chooser->dirDirs->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(chooser->dirDirs->viewport(), Qt::LeftButton, {}, at);
-        const QList<QListWidgetItem *> found =
-            chooser->filFiles->findItems(file, Qt::MatchExactly);
+        const QList<QListWidgetItem *> found = chooser->filFiles->findItems(file, Qt::MatchExactly);
         QVERIFY2(found.size() == 1, qPrintable(file));
         QTest::mouseClick(chooser->filFiles->viewport(), Qt::LeftButton, {},
                           chooser->filFiles->visualItemRect(found.first()).center());
@@ -185,9 +184,8 @@ private slots:
         desktop.setOwner(&window);
         window.show();
         const QString path = QDir::toNativeSeparators(hidden + QStringLiteral("/maze.txt"));
-        ModalSteps steps({[&](QWidget *modal) {
-            choose(modal, path, hidden, QStringLiteral("maze.txt"));
-        }});
+        ModalSteps steps(
+            {[&](QWidget *modal) { choose(modal, path, hidden, QStringLiteral("maze.txt")); }});
         QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
         QVERIFY(steps.done());
         QCOMPARE(Module1::ChosenFile, path);
@@ -259,14 +257,17 @@ private slots:
         SeenBox seen;
         answerNextBox(seen, Qt::Key(key));
         const auto question = QStringLiteral("Load <b>a.txt</b> &amp; lose edits?");
-        const bool yes = desktop.ask({.title = QStringLiteral("Vorrin Tarvo"), .text = question,
-                                      .icon = Message::Icon(icon), .defaultYes = defaultYes});
+        const bool yes = desktop.ask({.title = QStringLiteral("Vorrin Tarvo"),
+                                      .text = question,
+                                      .icon = Message::Icon(icon),
+                                      .defaultYes = defaultYes});
         QCOMPARE(yes, answer);
         QCOMPARE(seen.title, QStringLiteral("Vorrin Tarvo"));
         QCOMPARE(seen.text, question);
         QCOMPARE(seen.shown, question);
-        QCOMPARE(seen.icon, icon == int(Message::Icon::Question) ? QMessageBox::Question
-                                                                 : QMessageBox::Warning);
+        QCOMPARE(seen.icon,
+                 icon == int(Message::Icon::Question) ? QMessageBox::Question
+                                                      : QMessageBox::Warning);
         QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(seen.defaultButton, defaultYes ? QMessageBox::Yes : QMessageBox::No);
     }

@@ -87,7 +87,8 @@ private slots:
               "./usr/share/icons/hicolor/scalable/apps/vorrin-tarvo.svg",
               "./usr/share/bash-completion/completions/vorrin-level",
               "./usr/share/man/man1/vorrin-tarvo.1.gz", "./usr/share/man/man1/vorrin-level.1.gz",
-              "./usr/share/doc/vorrin-tarvo/copyright", "./usr/share/doc/vorrin-tarvo/changelog.gz"})
+              "./usr/share/doc/vorrin-tarvo/copyright",
+              "./usr/share/doc/vorrin-tarvo/changelog.gz"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
 
@@ -155,9 +156,8 @@ private slots:
             QTest::addRow("%s: bound at start", name)
                 << program << QStringLiteral("--dynamic")
                 << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW|\\(FLAGS_1\\).*\\bNOW\\b");
-            QTest::addRow("%s: stack protector", name)
-                << program << QStringLiteral("--dyn-syms")
-                << QStringLiteral("\\b__stack_chk_fail\\b");
+            QTest::addRow("%s: stack protector", name) << program << QStringLiteral("--dyn-syms")
+                                                       << QStringLiteral("\\b__stack_chk_fail\\b");
         }
     }
 
@@ -193,10 +193,10 @@ private slots:
         QVERIFY(path.size() < qsizetype(sizeof self));
         std::memcpy(self, path.constData(), size_t(path.size()));
         QString said;
-        QVERIFY(run(QStringLiteral("readelf"),
-                    {QStringLiteral("--wide"), QStringLiteral("--dyn-syms"),
-                     QFile::decodeName(self)},
-                    &said));
+        QVERIFY(
+            run(QStringLiteral("readelf"),
+                {QStringLiteral("--wide"), QStringLiteral("--dyn-syms"), QFile::decodeName(self)},
+                &said));
         QVERIFY2(said.contains(QStringLiteral("__memcpy_chk")), qPrintable(said));
     }
 

@@ -173,8 +173,8 @@ private slots:
             QVERIFY(writeBytes(lockFile(), "1\nvorrin-tarvo\n\n"));
             QCOMPARE(::chmod(lock.constData(), 0), 0);
             if (hostile == Hostile::UnreadableFutureLock) {
-                const timespec inAnHour[2] = {{::time(nullptr) + 3600, 0},
-                                              {::time(nullptr) + 3600, 0}};
+                const timespec inAnHour[2]
+                    = {{::time(nullptr) + 3600, 0}, {::time(nullptr) + 3600, 0}};
                 QCOMPARE(::utimensat(AT_FDCWD, lock.constData(), inAnHour, 0), 0);
             }
             // Root reads any file: the child is someone else, free to use the folder and

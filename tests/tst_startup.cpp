@@ -16,7 +16,6 @@
 
 using namespace vorrin;
 
-
 class StartupTest : public QObject
 {
     Q_OBJECT
@@ -41,7 +40,11 @@ class StartupTest : public QObject
 
 private slots:
     void initTestCase() { useTemporarySettings(folder); }
-    void init() { forgetSettings(); Module1::ChosenFile.clear(); }
+    void init()
+    {
+        forgetSettings();
+        Module1::ChosenFile.clear();
+    }
 
     void windowSizeTitleAndButtons()
     {
@@ -101,8 +104,9 @@ private slots:
             order << QApplication::focusWidget()->objectName();
         }
         // Undo Fill is disabled at first, so Tab passes it by.
-        QCOMPARE(order, QStringList({"Savemap", "cmdLoad", "cmdclear", "cmdFillBlanks",
-                                     "cmdtestlevel", "Savemap"}));
+        QCOMPARE(order,
+                 QStringList({"Savemap", "cmdLoad", "cmdclear", "cmdFillBlanks", "cmdtestlevel",
+                              "Savemap"}));
         for (auto *button : form.findChildren<QPushButton *>()) {
             QVERIFY(!button->isDefault());
             QCOMPARE(button->font().family(), QStringLiteral("Tahoma"));
@@ -126,6 +130,7 @@ private slots:
         QVERIFY(Module1::ChosenFile.isEmpty());
     }
 
+    // clang-format off
     void commandLineQuotes_data()
     {
         QTest::addColumn<QString>("before");
@@ -135,6 +140,7 @@ private slots:
         QTest::newRow("leading quote only") << "\"" << "";
         QTest::newRow("trailing quote only") << "" << "\"";
     }
+    // clang-format on
     void commandLineQuotes()
     {
         QFETCH(QString, before);

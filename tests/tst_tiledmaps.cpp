@@ -64,8 +64,9 @@ QByteArray nibCsv()
 
 QByteArray csvLayer(const QByteArray &csv, const QByteArray &name = "level")
 {
-    return "<layer id=\"1\" name=\"" + name + "\" width=\"20\" height=\"15\">\n<data encoding=\"csv\">\n"
-        + csv + "\n</data>\n</layer>\n";
+    return "<layer id=\"1\" name=\"" + name
+        + "\" width=\"20\" height=\"15\">\n<data encoding=\"csv\">\n" + csv
+        + "\n</data>\n</layer>\n";
 }
 
 // A map as Tiled lays it out: the prolog on line 1, <map> on line 2.
@@ -95,7 +96,8 @@ QByteArray nested(const QByteArray &layer, int depth, bool json)
 {
     QByteArray text = layer;
     for (int i = 0; i < depth; ++i)
-        text = json ? "{\"type\": \"group\", \"layers\": [" + text + "]}" : "<group>" + text + "</group>";
+        text = json ? "{\"type\": \"group\", \"layers\": [" + text + "]}"
+                    : "<group>" + text + "</group>";
     return text;
 }
 
@@ -195,29 +197,35 @@ private slots:
                               "deep, and the map is not read further");
 
         // One entity of 4 KiB used 2,000 times: 8 MB of layer text from a 10 KB file.
-        const QByteArray entity = "<!DOCTYPE map [<!ENTITY e \"" + QByteArray(4096, ' ') + "\">]>\n";
+        const QByteArray entity
+            = "<!DOCTYPE map [<!ENTITY e \"" + QByteArray(4096, ' ') + "\">]>\n";
         const QByteArray dtdRefusal = "line 2: the map has a DTD (<!DOCTYPE>), which Tiled never "
                                       "writes; its entities are not read";
         QTest::newRow("entity expansion")
-            << Files{{"map.tmx", tmx(nibTileset() + csvLayer(nibCsv() + QByteArray("&e;").repeated(2000)),
-                                     entity)}}
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + csvLayer(nibCsv() + QByteArray("&e;").repeated(2000)),
+                          entity)}}
             << QString::fromLatin1(dtdRefusal);
         QTest::newRow("a DTD and nothing in it")
             << Files{{"map.tmx", tmx(nibTileset() + csvLayer(nibCsv()), "<!DOCTYPE map>\n")}}
             << QString::fromLatin1(dtdRefusal);
         QTest::newRow("a DTD in an external tileset")
-            << Files{{"map.tmx", tmx("<tileset firstgid=\"1\" source=\"nibs.tsx\"/>\n"
-                                     + csvLayer(nibCsv()))},
+            << Files{{"map.tmx",
+                      tmx("<tileset firstgid=\"1\" source=\"nibs.tsx\"/>\n" + csvLayer(nibCsv()))},
                      {"nibs.tsx", "<?xml version=\"1.0\"?>\n<!DOCTYPE tileset>\n" + nibTileset()}}
             << QStringLiteral("tileset nibs.tsx: line 2: the tileset has a DTD (<!DOCTYPE>), "
                               "which Tiled never writes; its entities are not read");
         QTest::newRow("70 KiB of layer text")
-            << Files{{"map.tmx", tmx(nibTileset() + csvLayer(nibCsv() + QByteArray(70 * 1024, ' ')))}}
-            << QStringLiteral("line 23: a layer's data is over 64 KiB of text; a level's layer is a few");
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + csvLayer(nibCsv() + QByteArray(70 * 1024, ' ')))}}
+            << QStringLiteral(
+                   "line 23: a layer's data is over 64 KiB of text; a level's layer is a few");
         QTest::newRow("70 KiB of layer text, tmj")
-            << Files{{"map.tmj", tmj({}, "{\"type\": \"tilelayer\", \"name\": \"level\", \"width\": "
-                                         "20, \"height\": 15, \"encoding\": \"base64\", \"data\": \""
-                                         + QByteArray(70 * 1024, 'A') + "\"}")}}
+            << Files{{"map.tmj",
+                      tmj({},
+                          "{\"type\": \"tilelayer\", \"name\": \"level\", \"width\": "
+                          "20, \"height\": 15, \"encoding\": \"base64\", \"data\": \""
+                              + QByteArray(70 * 1024, 'A') + "\"}")}}
             << QStringLiteral("a layer's data is over 64 KiB of text; a level's layer is a few");
         QByteArray tiles = "<layer name=\"level\" width=\"20\" height=\"15\"><data>\n";
         tiles += QByteArray("<tile gid=\"1\"/>\n").repeated(301) + "</data></layer>\n";
@@ -228,8 +236,10 @@ private slots:
             << Files{{"map.tmj", tmj({}, QByteArray(tmjLayer()).replace("]}", ",1]}"))}}
             << QStringLiteral("the layer holds more than the 300 cells of a level");
         QTest::newRow("CSV fields counted before any is read")
-            << Files{{"map.tmx", tmx(nibTileset() + csvLayer("x," + QByteArray("1,").repeated(4000) + "1"))}}
-            << QStringLiteral("layer \"level\": the layer holds more than the 300 cells of a level");
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + csvLayer("x," + QByteArray("1,").repeated(4000) + "1"))}}
+            << QStringLiteral(
+                   "layer \"level\": the layer holds more than the 300 cells of a level");
         QTest::newRow("CSV +3")
             << Files{{"map.tmx", tmx(nibTileset() + csvLayer("+3," + nibCsv().mid(2)))}}
             << QStringLiteral("layer \"level\": the layer's CSV holds \"+3\", not a tile number");
@@ -239,14 +249,16 @@ private slots:
             tilesets += nibTileset();
         QTest::newRow("33 tilesets")
             << Files{{"map.tmx", tmx(tilesets + csvLayer(nibCsv()))}}
-            << QStringLiteral("line 547: the map names more than 32 tilesets; a level's map needs one");
+            << QStringLiteral(
+                   "line 547: the map names more than 32 tilesets; a level's map needs one");
         QByteArrayList references(33, "{\"firstgid\": 1, \"source\": \"nibs.tsx\"}");
         QTest::newRow("33 tilesets, tmj")
             << Files{{"map.tmj", tmj(references.join(','), tmjLayer())}, {"nibs.tsx", nibTileset()}}
             << QStringLiteral("the map names more than 32 tilesets; a level's map needs one");
         QTest::newRow("a NUL in a tileset's name")
-            << Files{{"map.tmj", tmj("{\"firstgid\": 1, \"source\": \"good.tsx\\u0000/etc/passwd\"}",
-                                     tmjLayer())},
+            << Files{{"map.tmj",
+                      tmj("{\"firstgid\": 1, \"source\": \"good.tsx\\u0000/etc/passwd\"}",
+                          tmjLayer())},
                      {"good.tsx", nibTileset()}}
             << QStringLiteral("the tileset file name \"good.tsx%1/etc/passwd\" holds a NUL "
                               "character, which no file name can")
@@ -254,19 +266,23 @@ private slots:
 
         QTest::newRow("zlib, 4 bytes after its end")
             << Files{{"map.tmx", withLayerBytes("base64-zlib.tmx", trailed)}}
-            << QStringLiteral("layer \"level\": the layer's zlib data goes on for 4 bytes after its end");
+            << QStringLiteral(
+                   "layer \"level\": the layer's zlib data goes on for 4 bytes after its end");
         QTest::newRow("gzip, 4 bytes after its end")
             << Files{{"map.tmx", withLayerBytes("base64-gzip.tmx", trailed)}}
-            << QStringLiteral("layer \"level\": the layer's gzip data goes on for 4 bytes after its end");
+            << QStringLiteral(
+                   "layer \"level\": the layer's gzip data goes on for 4 bytes after its end");
         if (haveZstd()) {
             QTest::newRow("zstd, 4 bytes after its end")
                 << Files{{"map.tmx", withLayerBytes("base64-zstd.tmx", trailed)}}
-                << QStringLiteral("layer \"level\": the layer's zstd data goes on for 4 bytes after its end");
+                << QStringLiteral(
+                       "layer \"level\": the layer's zstd data goes on for 4 bytes after its end");
             QTest::newRow("zstd, a 256 MiB window")
                 << Files{{"map.tmx", withLayerBytes("base64-zstd.tmx", hugeWindow)}}
-                << QStringLiteral("layer \"level\": the layer's zstd data asks for a window of more "
-                                  "than 128 MiB to unpack; that much memory is refused for a level's "
-                                  "few tiles");
+                << QStringLiteral(
+                       "layer \"level\": the layer's zstd data asks for a window of more "
+                       "than 128 MiB to unpack; that much memory is refused for a level's "
+                       "few tiles");
         }
     }
     void refusals()
@@ -277,8 +293,9 @@ private slots:
         QVERIFY(!path.isEmpty());
         const MapImport imported = importMap(native(path + QLatin1Char('/') + mapName(files)));
         const auto *refusal = std::get_if<MapRefusal>(&imported);
-        QVERIFY2(refusal, std::holds_alternative<MapCells>(imported) ? "the map was imported"
-                                                                     : "trouble reading a file");
+        QVERIFY2(refusal,
+                 std::holds_alternative<MapCells>(imported) ? "the map was imported"
+                                                            : "trouble reading a file");
         QCOMPARE(refusal->reason, reason);
     }
 
@@ -291,8 +308,9 @@ private slots:
             << Files{{"map.tmx", tmx(nibTileset() + nested(csvLayer(nibCsv()), 64, false))}}
             << nibCodes() << 1;
         QTest::newRow("64 nested groups, tmj")
-            << Files{{"map.tmj", tmj("{\"firstgid\": 1, \"source\": \"nibs.tsx\"}",
-                                     nested(tmjLayer(), 64, true))},
+            << Files{{"map.tmj",
+                      tmj("{\"firstgid\": 1, \"source\": \"nibs.tsx\"}",
+                          nested(tmjLayer(), 64, true))},
                      {"nibs.tsx", nibTileset()}}
             << nibCodes() << 2;
         QByteArrayList references(32, "<tileset firstgid=\"1\" source=\"nibs.tsx\"/>");
@@ -319,7 +337,8 @@ private slots:
         const QString map = path + QLatin1Char('/') + mapName(files);
         // From the file, and from its bytes with the folder its tilesets are named from.
         const MapImport fromFile = importMap(native(map));
-        const MapImport fromBytes = importMap(files.value(mapName(files)), native(path + QLatin1Char('/')));
+        const MapImport fromBytes
+            = importMap(files.value(mapName(files)), native(path + QLatin1Char('/')));
         for (const MapImport *imported : {&fromFile, &fromBytes}) {
             if (const auto *refusal = std::get_if<MapRefusal>(imported))
                 QFAIL(qPrintable(QStringLiteral("refused: ") + refusal->reason));
@@ -331,6 +350,7 @@ private slots:
     }
 
     // What export refuses, and that it refuses it before writing anything.
+    // clang-format off
     void exportChecksEverythingFirst_data()
     {
         QTest::addColumn<QString>("map"); // where the map goes, in the test's folder
@@ -350,6 +370,7 @@ private slots:
         QTest::newRow("picture a link, --force") << "m.tmx" << "link" << true << "picture" << 0;
         QTest::newRow("picture a folder, --force") << "m.tmx" << "folder" << true << "picture" << EISDIR;
     }
+    // clang-format on
     void exportChecksEverythingFirst()
     {
         QFETCH(QString, map);
@@ -361,7 +382,8 @@ private slots:
         QVERIFY(!path.isEmpty());
         QVERIFY(QDir(path).mkdir(QStringLiteral("folder.tmx")));
         QCOMPARE(::mkfifo(QFile::encodeName(path + QStringLiteral("/fifo.tmx")), 0600), 0);
-        const QString mapPath = map.startsWith(QLatin1Char('/')) ? map : path + QLatin1Char('/') + map;
+        const QString mapPath
+            = map.startsWith(QLatin1Char('/')) ? map : path + QLatin1Char('/') + map;
         const QString picturePath = path + QStringLiteral("/m-nibs.png");
         const QByteArray pictureBytes = "the picture";
         if (picture == u"old")

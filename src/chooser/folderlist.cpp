@@ -131,8 +131,8 @@ void FolderList::showEntries(quint64 number, const FolderEntries &entries, bool 
         return; // another folder has been opened since
     // Built whole before they join the list, which then takes them in one insertion.
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QString parentPath = openFolder.endsWith(QLatin1Char('/')) ? openFolder
-                                                                   : openFolder + QLatin1Char('/');
+    const QString parentPath
+        = openFolder.endsWith(QLatin1Char('/')) ? openFolder : openFolder + QLatin1Char('/');
     QList<QTreeWidgetItem *> subfolders;
     subfolders.reserve(entries.folders.size());
     for (const QString &name : entries.folders) {

@@ -34,9 +34,9 @@ private:
 
     Question question;
     QTimer patience;
-    quint64 asked = 0;      // the number of the open question
+    quint64 asked = 0; // the number of the open question
     QString askedFolder;
-    bool open = false;      // a question is waiting for its answer
+    bool open = false; // a question is waiting for its answer
 };
 
 } // namespace vorrin

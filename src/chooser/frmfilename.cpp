@@ -46,9 +46,9 @@ Control *place(Control *control, const char *name, const QRect &where)
 
 frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
                          const vorrin::VolumeSource &volumeSource)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       boxes(boxes), volumes(volumeSource),
       probe(new vorrin::FolderProbe(volumeSource.folderOpens, volumeSource.patienceMilliseconds,
                                     this))
@@ -99,8 +99,8 @@ void frmFilename::buildLayout()
     dirDirs = place(new vorrin::FolderList(this), "dirDirs", layout::dirDirs);
     cmdDefault = place(new QPushButton(QStringLiteral("Default Path"), this), "cmdDefault",
                        layout::cmdDefault);
-    cmdCancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel",
-                      layout::cmdCancel);
+    cmdCancel
+        = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", layout::cmdCancel);
     cmdOk = place(new QPushButton(QStringLiteral("OK"), this), "cmdOk", layout::cmdOk);
     cmdOk->setDefault(true);
     txtFilename = place(new QLineEdit(this), "txtFilename", layout::txtFilename);
@@ -232,9 +232,11 @@ bool frmFilename::openFolder(const QString &folder)
 
 void frmFilename::sayUnreadable(const QString &folder)
 {
-    const QString shown = lblInfo->fontMetrics().elidedText(
-        QDir::toNativeSeparators(folder), Qt::ElideMiddle,
-        lblInfo->width() - lblInfo->fontMetrics().horizontalAdvance(unreadableText.arg(QString())));
+    const QString shown
+        = lblInfo->fontMetrics().elidedText(QDir::toNativeSeparators(folder), Qt::ElideMiddle,
+                                            lblInfo->width()
+                                                - lblInfo->fontMetrics().horizontalAdvance(
+                                                    unreadableText.arg(QString())));
     lblInfo->setText(unreadableText.arg(shown));
 }
 

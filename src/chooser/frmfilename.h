@@ -16,7 +16,7 @@ class FileList;
 class FolderList;
 class FolderProbe;
 class MessageBoxes;
-}
+} // namespace vorrin
 
 class frmFilename : public QDialog
 {

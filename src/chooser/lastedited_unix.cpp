@@ -45,8 +45,7 @@ Found look(const QString &path)
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT ? Found::Missing : Found::Other;
-    return S_ISREG(info.st_mode) && info.st_size <= settingsFileLimit ? Found::Plain
-                                                                       : Found::Other;
+    return S_ISREG(info.st_mode) && info.st_size <= settingsFileLimit ? Found::Plain : Found::Other;
 }
 
 } // namespace

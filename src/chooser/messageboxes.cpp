@@ -9,10 +9,14 @@ namespace {
 QMessageBox::Icon boxIcon(Message::Icon icon)
 {
     switch (icon) {
-    case Message::Icon::Question: return QMessageBox::Question;
-    case Message::Icon::Warning: return QMessageBox::Warning;
-    case Message::Icon::Information: return QMessageBox::Information;
-    case Message::Icon::None: break;
+    case Message::Icon::Question:
+        return QMessageBox::Question;
+    case Message::Icon::Warning:
+        return QMessageBox::Warning;
+    case Message::Icon::Information:
+        return QMessageBox::Information;
+    case Message::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }

@@ -10,6 +10,7 @@ namespace vorrin {
 
 // Rows 2 to 13, columns 2 to 17 of the grid; '#' marks a cell of the figure: the
 // editor's initials.
+// clang-format off
 inline constexpr std::string_view creditFigure[] = {
     "##    ## #######", // row 2
     "##    ##  ##### ",
@@ -24,6 +25,7 @@ inline constexpr std::string_view creditFigure[] = {
     "   ##      ###  ",
     "   ##           ", // row 13
 };
+// clang-format on
 
 inline constexpr int creditFigureTop = 2;
 inline constexpr int creditFigureLeft = 2;
@@ -46,7 +48,8 @@ inline constexpr auto CreditCells = [] {
     for (int row = 0; row < int(std::size(creditFigure)); ++row)
         for (int column = 0; column < int(creditFigure[row].size()); ++column)
             if (creditFigure[row][column] == '#')
-                cells[next++] = short(LevelGrid::cellIndex(row + creditFigureTop, column + creditFigureLeft));
+                cells[next++]
+                    = short(LevelGrid::cellIndex(row + creditFigureTop, column + creditFigureLeft));
     return cells;
 }();
 

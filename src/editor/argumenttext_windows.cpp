@@ -17,7 +17,8 @@ QString argumentText(int, const char *const[])
     }
     while (at < line.size() && line.at(at) != QLatin1Char(' ') && line.at(at) != QLatin1Char('\t'))
         ++at;
-    while (at < line.size() && (line.at(at) == QLatin1Char(' ') || line.at(at) == QLatin1Char('\t')))
+    while (at < line.size()
+           && (line.at(at) == QLatin1Char(' ') || line.at(at) == QLatin1Char('\t')))
         ++at;
     return line.mid(at);
 }

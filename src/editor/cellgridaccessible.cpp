@@ -58,8 +58,7 @@ private:
 
 } // namespace
 
-CellGridAccessible::CellGridAccessible(CellGrid *grid)
-    : QAccessibleWidget(grid, QAccessible::Table)
+CellGridAccessible::CellGridAccessible(CellGrid *grid) : QAccessibleWidget(grid, QAccessible::Table)
 {
     for (int cell = 0; cell < cellCount; ++cell)
         told[cell] = level().cell(cell);
@@ -82,7 +81,8 @@ void CellGridAccessible::cellChanged(CellGrid *grid, int cell)
 {
     if (!QAccessible::isActive())
         return;
-    if (auto *table = dynamic_cast<CellGridAccessible *>(QAccessible::queryAccessibleInterface(grid)))
+    if (auto *table
+        = dynamic_cast<CellGridAccessible *>(QAccessible::queryAccessibleInterface(grid)))
         table->tell(cell);
 }
 

@@ -60,7 +60,7 @@ private:
     void tell(int cell);
 
     mutable std::array<QAccessible::Id, cellCount> cellIds{}; // 0: not made yet
-    std::array<Cell, cellCount> told;                       // each cell as last told
+    std::array<Cell, cellCount> told;                         // each cell as last told
 };
 
 } // namespace vorrin

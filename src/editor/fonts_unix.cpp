@@ -33,8 +33,9 @@ bool addInstalledFontFolder()
         return true;
     // The links reach nothing where Wine's fonts are missing or lie elsewhere.
     const auto *path = reinterpret_cast<const FcChar8 *>(folder.constData());
-    const FcFontSet *added
-        = FcConfigAppFontAddDir(nullptr, path) ? FcConfigGetFonts(nullptr, FcSetApplication) : nullptr;
+    const FcFontSet *added = FcConfigAppFontAddDir(nullptr, path)
+        ? FcConfigGetFonts(nullptr, FcSetApplication)
+        : nullptr;
     return added && added->nfont > 0;
 }
 

@@ -3,6 +3,6 @@
 namespace vorrin {
 
 // Tahoma comes with Windows: nothing to add.
-void loadWindowFonts() {}
+void loadWindowFonts() { }
 
 } // namespace vorrin

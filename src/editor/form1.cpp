@@ -22,16 +22,15 @@ namespace vorrin {
 
 namespace {
 
-const auto creditLine =
-    QStringLiteral("Uvo Approved by the uvo himself, Tibbet, and his attendant, Rosk.");
+const auto creditLine
+    = QStringLiteral("Uvo Approved by the uvo himself, Tibbet, and his attendant, Rosk.");
 const auto clearQuestion = QStringLiteral(
     "Are you sure you want to clear this level?  This operation cannot be undone.");
-const auto exitQuestion =
-    QStringLiteral("Are you sure you want to exit without saving this level?");
+const auto exitQuestion
+    = QStringLiteral("Are you sure you want to exit without saving this level?");
 const QColor orange(255, 128, 0);
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text,
-                        const QRect &place)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -45,8 +44,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text,
 } // namespace
 
 Form1::Form1(Desktop &desktop, QString commandLine, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       desktop(desktop), commandLine(std::move(commandLine))
 {
     installEditorAccessibility();
@@ -112,9 +112,9 @@ void Form1::buildLayout()
         auto *picture = new PictureBox(this);
         picture->setObjectName(QStringLiteral("Image%1").arg(nib + 2));
         picture->setPicture(nibPicture(nib));
-        picture->setGeometry(QRect(layout::palettePicture(entry.paletteColumn, entry.paletteRow)
-                                       .topLeft(),
-                                   nibPicture(nib).size()));
+        picture->setGeometry(
+            QRect(layout::palettePicture(entry.paletteColumn, entry.paletteRow).topLeft(),
+                  nibPicture(nib).size()));
         picture->setToolTip(QLatin1String(entry.name));
         picture->setAccessibleName(QLatin1String(entry.name));
         palette[nib] = picture;
@@ -127,12 +127,12 @@ void Form1::buildLayout()
                           layout::px(layout::lineRight - layout::lineLeft) + 1, 1);
     }
 
-    cmdtestlevel = makeButton(this, "cmdtestlevel", QStringLiteral("Test Level"),
-                              layout::cmdtestlevel);
+    cmdtestlevel
+        = makeButton(this, "cmdtestlevel", QStringLiteral("Test Level"), layout::cmdtestlevel);
     cmdUndo = makeButton(this, "cmdUndo", QStringLiteral("Undo Fill"), layout::cmdUndo);
     cmdUndo->setEnabled(false);
-    cmdFillBlanks = makeButton(this, "cmdFillBlanks", QStringLiteral("Fill Blanks"),
-                               layout::cmdFillBlanks);
+    cmdFillBlanks
+        = makeButton(this, "cmdFillBlanks", QStringLiteral("Fill Blanks"), layout::cmdFillBlanks);
     cmdclear = makeButton(this, "cmdclear", QStringLiteral("Clear"), layout::cmdclear);
     cmdLoad = makeButton(this, "cmdLoad", QStringLiteral("Load"), layout::cmdLoad);
     Savemap = makeButton(this, "Savemap", QStringLiteral("Save"), layout::Savemap);
@@ -215,8 +215,8 @@ void Form1::windowLoad()
 void Form1::clearLevel()
 {
     if (editor.levelChanged
-        && !desktop.ask({.title = editorTitle, .text = clearQuestion,
-                         .icon = Message::Icon::Question}))
+        && !desktop.ask(
+            {.title = editorTitle, .text = clearQuestion, .icon = Message::Icon::Question}))
         return;
     windowLoad();
 }
@@ -224,8 +224,10 @@ void Form1::clearLevel()
 void Form1::closeEvent(QCloseEvent *event)
 {
     if (editor.levelChanged
-        && !desktop.ask({.title = editorTitle, .text = exitQuestion,
-                         .icon = Message::Icon::Question, .defaultYes = true})) {
+        && !desktop.ask({.title = editorTitle,
+                         .text = exitQuestion,
+                         .icon = Message::Icon::Question,
+                         .defaultYes = true})) {
         event->ignore();
         return;
     }

@@ -27,12 +27,12 @@ class PictureBox;
 class Shape;
 
 struct EditorState {
-    char selectedNib = ' ';     // what a left press and Fill Blanks put down
-    bool levelChanged = false;  // the grid holds edits not yet written to a file
-    bool startupDone = false;   // a window load has read the command line without failure
-    QList<qint16> fillList;     // the cells the last Fill Blanks wrote, ascending; its
-                                // size is the fill count
-    QString typedKeys;          // the typed end that could still become the code word
+    char selectedNib = ' ';    // what a left press and Fill Blanks put down
+    bool levelChanged = false; // the grid holds edits not yet written to a file
+    bool startupDone = false;  // a window load has read the command line without failure
+    QList<qint16> fillList;    // the cells the last Fill Blanks wrote, ascending; its
+                               // size is the fill count
+    QString typedKeys;         // the typed end that could still become the code word
 };
 
 class Form1 : public QWidget
@@ -61,9 +61,9 @@ public:
     PictureBox *imgsel;         // the selected nib, on the orange frame
     PictureBox *Image17;        // the logo under the buttons
     std::array<PictureBox *, 15> palette; // Image2 to Image16, in nib table order
-    Shape *Shape1;              // the orange square that frames imgsel
-    Shape *Shape2;              // the black backdrop behind the grid
-    QTimer *tmrEE;              // the credits display's 400 ms tick
+    Shape *Shape1;                        // the orange square that frames imgsel
+    Shape *Shape2;                        // the black backdrop behind the grid
+    QTimer *tmrEE;                        // the credits display's 400 ms tick
 
     // One tick of the credits display, as tmrEE's timeout runs it.
     void creditsTick();

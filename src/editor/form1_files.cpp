@@ -18,8 +18,8 @@ namespace {
 const auto saveCaption = QStringLiteral("Save File");
 const auto loadCaption = QStringLiteral("Load File");
 const auto testCaption = QStringLiteral("Save File, then Load in Vorrin2");
-const auto loadQuestion =
-    QStringLiteral("Are you sure you want to load a file without saving this level?");
+const auto loadQuestion
+    = QStringLiteral("Are you sure you want to load a file without saving this level?");
 const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
@@ -76,8 +76,10 @@ void Form1::saveLevel()
 void Form1::loadLevel()
 {
     if (editor.levelChanged
-        && !desktop.ask({.title = editorTitle, .text = loadQuestion,
-                         .icon = Message::Icon::Question, .defaultYes = true}))
+        && !desktop.ask({.title = editorTitle,
+                         .text = loadQuestion,
+                         .icon = Message::Icon::Question,
+                         .defaultYes = true}))
         return;
     const QString path = chooseFile(desktop, loadCaption);
     if (path.isEmpty())

@@ -11,7 +11,8 @@ void Form1::selectNib(int nib)
 {
     editor.selectedNib = nibTable[nib].code;
     imgsel->setPicture(palette[nib]->picture());
-    imgsel->setAccessibleName(QStringLiteral("Current Selection: ") + palette[nib]->accessibleName());
+    imgsel->setAccessibleName(QStringLiteral("Current Selection: ")
+                              + palette[nib]->accessibleName());
 }
 
 void Form1::paintCell(int cell, Qt::MouseButton button)

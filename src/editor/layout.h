@@ -27,7 +27,8 @@ inline constexpr int lineTops[] = {3960, 4560, 5160, 5760};
 inline constexpr int gridLeft = 120;
 inline constexpr int gridTop = 240;
 inline constexpr int cellTwips = 480;
-inline constexpr QRect Image1 = rect(gridLeft, gridTop, gridColumns * cellTwips, gridRows * cellTwips);
+inline constexpr QRect Image1
+    = rect(gridLeft, gridTop, gridColumns *cellTwips, gridRows *cellTwips);
 
 inline constexpr QRect lblUvo = rect(120, 720, 9615, 375);
 inline constexpr QRect imgsel = rect(10545, 2625, 480, 480);

@@ -10,9 +10,9 @@ namespace vorrin {
 class Descriptor
 {
 public:
-    explicit Descriptor(int descriptor = -1) : descriptor(descriptor) {}
+    explicit Descriptor(int descriptor = -1) : descriptor(descriptor) { }
     ~Descriptor() { reset(); }
-    Descriptor(Descriptor &&other) noexcept : descriptor(other.release()) {}
+    Descriptor(Descriptor &&other) noexcept : descriptor(other.release()) { }
     Descriptor &operator=(Descriptor &&other) noexcept
     {
         if (this != &other)

@@ -26,8 +26,8 @@ QString findProgram(const QString &name, const QString &firstFolder);
 
 // Starts the game with the level's path as its one argument. On Windows the game gets the
 // command line `vorrin2.exe "full path"`, shown minimized and activated; elsewhere an
-// argument list, never a command line that a shell or the game would split again. `editorFolder` is the folder
-// that holds the editor's program file.
+// argument list, never a command line that a shell or the game would split again. `editorFolder` is
+// the folder that holds the editor's program file.
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder);
 
 } // namespace vorrin

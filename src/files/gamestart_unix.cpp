@@ -159,10 +159,9 @@ QString windowsPath(const QString &path)
 // Empty where it was not built (no cross compiler).
 QString gameLauncher(const QString &editorFolder)
 {
-    const QString besideEditor =
-        QDir(editorFolder).filePath(QStringLiteral("vorrin-gamelauncher.exe"));
-    for (const QString &candidate :
-         {besideEditor, QStringLiteral(VORRIN_GAMELAUNCHER_INSTALLED)}) {
+    const QString besideEditor
+        = QDir(editorFolder).filePath(QStringLiteral("vorrin-gamelauncher.exe"));
+    for (const QString &candidate : {besideEditor, QStringLiteral(VORRIN_GAMELAUNCHER_INSTALLED)}) {
         if (QDir::isAbsolutePath(candidate) && QFileInfo(candidate).isFile())
             return candidate;
     }

@@ -65,8 +65,8 @@ public:
                 nextFeed = find(bytes, i, length, '\n');
                 feedFrom = nextFeed ? nextFeed - bytes + 1 : length + 1;
             }
-            const char *found = nextReturn && (!nextFeed || nextReturn < nextFeed) ? nextReturn
-                                                                                   : nextFeed;
+            const char *found
+                = nextReturn && (!nextFeed || nextReturn < nextFeed) ? nextReturn : nextFeed;
             const qsizetype end = found ? found - bytes : length;
             append(bytes + i, end - i);
             i = end;

@@ -14,7 +14,7 @@ class LevelMatch
 {
 public:
     // `text` is the level as LevelText writes it.
-    explicit LevelMatch(const QByteArray &text) : text(text) {}
+    explicit LevelMatch(const QByteArray &text) : text(text) { }
 
     // False once the bytes so far already hold something else: reading may stop there.
     bool add(const char *bytes, qsizetype length);

@@ -60,9 +60,8 @@ std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid)
 
 std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid)
 {
-    return withNativePath(path, [&grid](const NativePath &native) {
-        return ReadLevel(native, grid);
-    });
+    return withNativePath(path,
+                          [&grid](const NativePath &native) { return ReadLevel(native, grid); });
 }
 
 } // namespace vorrin

@@ -36,7 +36,7 @@ std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid);
 class LevelReader
 {
 public:
-    explicit LevelReader(LevelGrid &grid) : grid(grid) {}
+    explicit LevelReader(LevelGrid &grid) : grid(grid) { }
 
     void add(const char *bytes, qsizetype length);
     void finish();

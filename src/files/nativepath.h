@@ -15,7 +15,7 @@ namespace vorrin {
 
 // On Linux the name's bytes; on Windows its UTF-16 code units and a closing NUL.
 struct NativePath {
-    explicit NativePath(QByteArray bytes) : bytes(std::move(bytes)) {}
+    explicit NativePath(QByteArray bytes) : bytes(std::move(bytes)) { }
     QByteArray bytes;
 };
 

@@ -24,7 +24,7 @@ struct PathEnd {
     Descriptor folder;
     QByteArray name;
     Descriptor file;
-    struct stat info {};
+    struct stat info { };
 };
 
 // ENOENT for an empty path or a missing folder on the way, ELOOP past 40 links, EACCES for

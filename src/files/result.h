@@ -26,11 +26,13 @@ class [[nodiscard]] Result
     static_assert(!std::is_convertible_v<Error, T>, "a reason must not pass for a value");
 
 public:
-    Result(T value) : state(std::in_place_index<0>, std::move(value)) {}
+    Result(T value) : state(std::in_place_index<0>, std::move(value)) { }
     template<typename Reason>
-        requires(std::is_constructible_v<Error, Reason &&> && !std::is_convertible_v<Reason &&, T>)
-    Result(Reason &&reason) : state(std::in_place_index<1>, std::forward<Reason>(reason))
-    {}
+    requires(std::is_constructible_v<Error, Reason &&> && !std::is_convertible_v<Reason &&, T>)
+        Result(Reason &&reason)
+        : state(std::in_place_index<1>, std::forward<Reason>(reason))
+    {
+    }
 
     explicit operator bool() const { return state.index() == 0; }
     T &operator*() { return std::get<0>(state); }
@@ -49,9 +51,10 @@ class [[nodiscard]] Result<void, Error>
 public:
     Result() = default;
     template<typename Reason>
-        requires std::is_constructible_v<Error, Reason &&>
-    Result(Reason &&reason) : reason(std::in_place, std::forward<Reason>(reason))
-    {}
+    requires std::is_constructible_v<Error, Reason &&> Result(Reason &&reason)
+        : reason(std::in_place, std::forward<Reason>(reason))
+    {
+    }
 
     explicit operator bool() const { return !reason; }
     const Error &error() const { return *reason; }

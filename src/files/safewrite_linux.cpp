@@ -219,7 +219,7 @@ void removeLeftovers(int folder)
 class NewFile
 {
 public:
-    explicit NewFile(int folder) : folder(folder) {}
+    explicit NewFile(int folder) : folder(folder) { }
     ~NewFile()
     {
         if (!name.isEmpty())
@@ -240,10 +240,9 @@ public:
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray candidate = temporaryName();
-            descriptor.reset(::openat(folder, candidate.constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY
-                                          | O_CLOEXEC,
-                                      mode));
+            descriptor.reset(
+                ::openat(folder, candidate.constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
             if (descriptor.valid()) {
                 name = candidate;
                 return std::nullopt;
@@ -261,8 +260,8 @@ public:
     {
         if (name.isEmpty())
             return link(target);
-        int renamed = ::renameat2(folder, name.constData(), folder, target.constData(),
-                                  RENAME_NOREPLACE);
+        int renamed
+            = ::renameat2(folder, name.constData(), folder, target.constData(), RENAME_NOREPLACE);
         if (renamed != 0 && errno == EINVAL)
             renamed = ::renameat(folder, name.constData(), folder, target.constData());
         return renamed == 0 ? named() : Failure::fromErrno(errno);
@@ -457,15 +456,13 @@ std::optional<Failure> WriteFileSafely(const NativePath &path, const QByteArray 
     if (const auto *failure = std::get_if<Failure>(&found))
         return *failure;
     const PathEnd &end = std::get<PathEnd>(found);
-    const Descriptor listed(
-        ::openat(end.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor listed(::openat(end.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     removeLeftovers(end.folder.get());
     if (!end.file.valid())
         return createNew(end, listed.get(), text);
     if (auto failure = refusal(end.info, text.size()))
         return failure;
-    if (::faccessat(end.folder.get(), end.name.constData(), W_OK,
-                    AT_EACCESS | AT_SYMLINK_NOFOLLOW)
+    if (::faccessat(end.folder.get(), end.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW)
         != 0)
         return Failure::fromErrno(errno);
     if (const std::optional<int> flags = replaceableFlags(end, listed.get())) {

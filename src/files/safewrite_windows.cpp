@@ -68,7 +68,7 @@ std::optional<Failure> flush(HANDLE file)
 class NewFile
 {
 public:
-    explicit NewFile(const QString &target) : target(target) {}
+    explicit NewFile(const QString &target) : target(target) { }
     ~NewFile()
     {
         handle.close();
@@ -86,8 +86,7 @@ public:
                 + QString::number(QRandomGenerator::global()->generate64(), 36)
                 + QStringLiteral(".tmp");
             HANDLE created = CreateFileW(wide(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH,
-                                         nullptr);
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
             if (created != INVALID_HANDLE_VALUE) {
                 handle.reset(created);
                 name = candidate;
@@ -158,8 +157,8 @@ private:
     // "" for the current folder).
     QString folderPrefix() const
     {
-        const qsizetype separator =
-            qMax(target.lastIndexOf(QLatin1Char('\\')), target.lastIndexOf(QLatin1Char('/')));
+        const qsizetype separator
+            = qMax(target.lastIndexOf(QLatin1Char('\\')), target.lastIndexOf(QLatin1Char('/')));
         if (separator >= 0)
             return target.left(separator + 1);
         if (target.size() >= 2 && target.at(1) == QLatin1Char(':'))

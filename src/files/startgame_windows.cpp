@@ -20,8 +20,8 @@ unsigned long startGameProgram(const std::wstring &program, const std::wstring &
     // The application name is given, so CreateProcessW does not search for the program
     // (its own search starts in the current folder, where a level folder could plant one).
     // No handle of the editor's is inherited.
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
         return GetLastError();
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -25,7 +25,7 @@ inline const wchar_t *wideName(const NativePath &path)
 class Handle
 {
 public:
-    explicit Handle(HANDLE handle) : handle(handle) {}
+    explicit Handle(HANDLE handle) : handle(handle) { }
     ~Handle()
     {
         if (valid())

@@ -12,9 +12,9 @@ inline constexpr int gridRows = 15;
 inline constexpr int cellCount = gridColumns * gridRows;
 
 struct Cell {
-    char code = ' ';  // the stored code: the level's only data
-    int picture = 0;  // index into nibTable of the picture shown; a code outside the
-                      // table keeps the old picture, so this is not derived from code
+    char code = ' '; // the stored code: the level's only data
+    int picture = 0; // index into nibTable of the picture shown; a code outside the
+                     // table keeps the old picture, so this is not derived from code
     bool visible = true;
 };
 

@@ -9,8 +9,8 @@ namespace vorrin {
 
 QRect cellRect(int cell)
 {
-    return QRect((cell % gridColumns) * cellPixels, (cell / gridColumns) * cellPixels,
-                 cellPixels, cellPixels);
+    return QRect((cell % gridColumns) * cellPixels, (cell / gridColumns) * cellPixels, cellPixels,
+                 cellPixels);
 }
 
 void paintCells(QPainter &painter, const LevelGrid &grid, const QRect &area)

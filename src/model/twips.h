@@ -6,7 +6,10 @@
 namespace vorrin::twips {
 
 constexpr int twipsPerPixel = 15;
-constexpr int px(int twips) { return twips / twipsPerPixel; }
+constexpr int px(int twips)
+{
+    return twips / twipsPerPixel;
+}
 constexpr QRect rect(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));

@@ -15,14 +15,14 @@ namespace vorrin {
 
 struct ExportTile {
     char code;
-    int picture; // index into nibTable of the picture the editor shows
+    int picture;  // index into nibTable of the picture the editor shows
     QString type; // the nib's name; empty for a code outside the table
 };
 
 struct ExportedMap {
     QList<ExportTile> tiles;
-    std::array<int, cellCount> cellTiles {}; // index into tiles, cell by cell
-    QString image; // the tileset picture's file name, relative to the map
+    std::array<int, cellCount> cellTiles{}; // index into tiles, cell by cell
+    QString image;                          // the tileset picture's file name, relative to the map
 };
 
 ExportedMap exportedMap(const LevelGrid &grid, const QString &image);

@@ -82,8 +82,8 @@ bool isSymbolicLink(const NativePath &path)
                             OPEN_EXISTING, flags, nullptr));
     FILE_ATTRIBUTE_TAG_INFO tag;
     // One that cannot be asked is taken for a link: export then writes nothing through it.
-    if (!link.valid() || !GetFileInformationByHandleEx(link.get(), FileAttributeTagInfo, &tag,
-                                                       sizeof tag))
+    if (!link.valid()
+        || !GetFileInformationByHandleEx(link.get(), FileAttributeTagInfo, &tag, sizeof tag))
         return true;
     return tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
 }

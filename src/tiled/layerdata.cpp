@@ -1,8 +1,8 @@
 // A tile layer's data in each form Tiled writes: tile by tile, CSV, and base64, plain or
 // compressed with zlib, gzip or zstd. Nothing is ever unpacked past a level's size.
 
-#include "tiled/mapreading.h"
 #include "model/levelgrid.h"
+#include "tiled/mapreading.h"
 
 #include <QtEndian>
 
@@ -84,12 +84,14 @@ Result<QByteArray> zstdUnpacked(const QByteArray &packed)
     ZSTD_freeDStream(stream);
     if (qsizetype(out.pos) == unpackLimit)
         return tooManyCells();
-    if (ZSTD_isError(result) && ZSTD_getErrorCode(result) == ZSTD_error_frameParameter_windowTooLarge)
+    if (ZSTD_isError(result)
+        && ZSTD_getErrorCode(result) == ZSTD_error_frameParameter_windowTooLarge)
         return QStringLiteral("the layer's zstd data asks for a window of more than %1 MiB to "
                               "unpack; that much memory is refused for a level's few tiles")
             .arg((1 << zstdWindowLog) >> 20);
     // A fault right where a frame would start is no frame at all: bytes after the stream.
-    if (ZSTD_isError(result) && errorAt > 0 && ZSTD_getErrorCode(result) == ZSTD_error_prefix_unknown)
+    if (ZSTD_isError(result) && errorAt > 0
+        && ZSTD_getErrorCode(result) == ZSTD_error_prefix_unknown)
         return trailingBytes(QStringLiteral("zstd"), qsizetype(in.size - errorAt));
     if (result != 0 || packed.isEmpty())
         return QStringLiteral("the layer's zstd data is damaged or cut short");

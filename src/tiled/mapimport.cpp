@@ -33,8 +33,8 @@ Result<NativePath, MapRefusal> tilesetPath(const NativePath &folder, const MapTi
             return MapRefusal{QStringLiteral("the tileset file name %1 holds a NUL character, "
                                              "which no file name can")
                                   .arg(name)};
-        return MapRefusal{
-            QStringLiteral("the tileset file name %1 is no file name: %2").arg(name, failure->text())};
+        return MapRefusal{QStringLiteral("the tileset file name %1 is no file name: %2")
+                              .arg(name, failure->text())};
     }
     // Tiled writes the tileset's name relative to the map's folder.
     return inFolder(folder, std::get<NativePath>(native));

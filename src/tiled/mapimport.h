@@ -26,8 +26,8 @@ struct MapTrouble {
 };
 
 struct MapCells {
-    QByteArray codes; // one code a cell, cell by cell
-    int turned = 0; // cells flipped or rotated in Tiled
+    QByteArray codes;            // one code a cell, cell by cell
+    int turned = 0;              // cells flipped or rotated in Tiled
     QList<NativePath> filesRead; // the map's external tilesets (and the map, when read from one)
 };
 

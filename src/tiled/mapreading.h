@@ -20,9 +20,9 @@ struct MapTileset {
 };
 
 struct LayerData {
-    QString encoding; // empty (tile by tile), "csv" or "base64"
-    QString compression; // empty, "zlib", "gzip" or "zstd"
-    QByteArray text; // the CSV or base64 text
+    QString encoding;     // empty (tile by tile), "csv" or "base64"
+    QString compression;  // empty, "zlib", "gzip" or "zstd"
+    QByteArray text;      // the CSV or base64 text
     QList<quint32> tiles; // given tile by tile
     bool chunked = false; // an infinite map's chunks
 };

@@ -1,8 +1,8 @@
 // Reads TMJ maps and TSJ tilesets, Tiled's JSON formats.
 
+#include "model/levelgrid.h"
 #include "tiled/mapreading.h"
 #include "tiled/tiledmap.h"
-#include "model/levelgrid.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // The exported map in TMJ, Tiled's JSON map format, with the fields Tiled 1.8 writes.
 
-#include "tiled/exportedmap.h"
 #include "model/levelpainter.h"
+#include "tiled/exportedmap.h"
 #include "tiled/tiledmap.h"
 
 #include <QJsonArray>
@@ -20,8 +20,8 @@ QJsonObject tilesetOf(const ExportedMap &map)
             {QStringLiteral("id"), int(i)},
             {QStringLiteral("properties"),
              QJsonArray{QJsonObject{{QStringLiteral("name"), codeProperty},
-                                      {QStringLiteral("type"), QStringLiteral("string")},
-                                      {QStringLiteral("value"), codeText(map.tiles[i].code)}}}},
+                                    {QStringLiteral("type"), QStringLiteral("string")},
+                                    {QStringLiteral("value"), codeText(map.tiles[i].code)}}}},
         };
         if (!map.tiles[i].type.isEmpty())
             tile.insert(QStringLiteral("type"), map.tiles[i].type);

@@ -1,9 +1,9 @@
 // Reads TMX maps and TSX tilesets as Tiled writes them, with QXmlStreamReader. A fault found
 // on the way is raised as a stream error, so that it carries the line it was found on.
 
+#include "model/levelgrid.h"
 #include "tiled/mapreading.h"
 #include "tiled/tiledmap.h"
-#include "model/levelgrid.h"
 
 #include <QXmlStreamReader>
 

@@ -1,7 +1,7 @@
 // The exported map in TMX, laid out as Tiled itself writes it.
 
-#include "tiled/exportedmap.h"
 #include "model/levelpainter.h"
+#include "tiled/exportedmap.h"
 #include "tiled/tiledmap.h"
 
 #include <QXmlStreamWriter>

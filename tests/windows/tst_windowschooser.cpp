@@ -89,8 +89,8 @@ private slots:
         }
         // The current folder's drive is among them, and the list is in letter order.
         const QString current = QDir::toNativeSeparators(QDir::currentPath()).left(3).toUpper();
-        QVERIFY2(labels.contains(current), qPrintable(current + QStringLiteral(" not in ")
-                                                      + labels.join(QLatin1Char(' '))));
+        QVERIFY2(labels.contains(current),
+                 qPrintable(current + QStringLiteral(" not in ") + labels.join(QLatin1Char(' '))));
         QStringList sorted = labels;
         sorted.sort();
         QCOMPARE(labels, sorted);
@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("full path") << QStringLiteral("C:\\Levels\\LVL.TXT");
         QTest::newRow("relative, as typed") << QStringLiteral("levels\\one.txt");
         QTest::newRow("blanks kept") << QStringLiteral("  C:\\My Levels\\a b.txt ");
-        QTest::newRow("beyond the code page") << QStringLiteral("C:\\Tasot\\\u00e4\u00f6 \u03a9.txt");
+        QTest::newRow("beyond the code page")
+            << QStringLiteral("C:\\Tasot\\\u00e4\u00f6 \u03a9.txt");
         QTest::newRow("quotes kept") << QStringLiteral("\"C:\\quoted.txt\"");
         QTest::newRow("network path") << QStringLiteral("\\\\server\\share\\lvl.txt");
     }
@@ -117,8 +118,8 @@ private slots:
         QCOMPARE(readLastEdited(), path);
         // And what another program put there is read back as it is.
         const QString other = path + QStringLiteral(".other");
-        QCOMPARE(RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited", REG_SZ,
-                                 wide(other), DWORD((other.size() + 1) * sizeof(wchar_t))),
+        QCOMPARE(RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited", REG_SZ, wide(other),
+                                 DWORD((other.size() + 1) * sizeof(wchar_t))),
                  LSTATUS(ERROR_SUCCESS));
         QCOMPARE(readLastEdited(), other);
     }

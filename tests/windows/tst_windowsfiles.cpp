@@ -17,8 +17,7 @@ using namespace vorrin;
 
 namespace {
 
-const QByteArray newLevel =
-    QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
+const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
 const QByteArray oldLevel = QByteArray(330, 'O');
 
 } // namespace
@@ -34,8 +33,8 @@ class WindowsFilesTest : public QObject
     // Everything in the folder but the given names: a save leaves nothing of its own.
     QStringList leftovers(const QStringList &expected) const
     {
-        QStringList found = QDir(scratch.path())
-                                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList found
+            = QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &name : expected)
             found.removeAll(name);
         return found;
@@ -68,16 +67,16 @@ private slots:
         QTest::addColumn<DWORD>("attributes");
         QTest::addColumn<bool>("heldOpen");
         QTest::addColumn<DWORD>("error");
-        QTest::newRow("read-only") << DWORD(FILE_ATTRIBUTE_READONLY) << false
-                                   << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("read-only")
+            << DWORD(FILE_ATTRIBUTE_READONLY) << false << DWORD(ERROR_ACCESS_DENIED);
         QTest::newRow("read-only and hidden")
             << DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN) << false
             << DWORD(ERROR_ACCESS_DENIED);
         QTest::newRow("read-only and archive")
             << DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE) << false
             << DWORD(ERROR_ACCESS_DENIED);
-        QTest::newRow("held open, no sharing") << DWORD(FILE_ATTRIBUTE_NORMAL) << true
-                                               << DWORD(ERROR_SHARING_VIOLATION);
+        QTest::newRow("held open, no sharing")
+            << DWORD(FILE_ATTRIBUTE_NORMAL) << true << DWORD(ERROR_SHARING_VIOLATION);
     }
 
     void savesRefused()
@@ -191,16 +190,16 @@ private slots:
         QTest::addColumn<DWORD>("error");
         QTest::newRow("save into a missing folder")
             << QStringLiteral("missing\\level.txt") << true << DWORD(ERROR_PATH_NOT_FOUND);
-        QTest::newRow("save onto a folder") << QStringLiteral("folder") << true
-                                            << DWORD(ERROR_ACCESS_DENIED);
-        QTest::newRow("load a missing file") << QStringLiteral("missing.txt") << false
-                                             << DWORD(ERROR_FILE_NOT_FOUND);
+        QTest::newRow("save onto a folder")
+            << QStringLiteral("folder") << true << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("load a missing file")
+            << QStringLiteral("missing.txt") << false << DWORD(ERROR_FILE_NOT_FOUND);
         QTest::newRow("load from a missing folder")
             << QStringLiteral("missing\\level.txt") << false << DWORD(ERROR_PATH_NOT_FOUND);
-        QTest::newRow("load a folder") << QStringLiteral("folder") << false
-                                       << DWORD(ERROR_ACCESS_DENIED);
-        QTest::newRow("load a file over 1 MiB") << QStringLiteral("huge.txt") << false
-                                                << DWORD(ERROR_FILE_TOO_LARGE);
+        QTest::newRow("load a folder")
+            << QStringLiteral("folder") << false << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("load a file over 1 MiB")
+            << QStringLiteral("huge.txt") << false << DWORD(ERROR_FILE_TOO_LARGE);
     }
 
     void failureTexts()
@@ -212,14 +211,14 @@ private slots:
         QVERIFY(writeBytes(scratch.filePath(QStringLiteral("huge.txt")),
                            QByteArray(plainFileLimit + 1, 'W')));
         LevelGrid grid;
-        const auto failure =
-            saving ? WriteLevelFile(path(name), newLevel) : ReadLevel(path(name), grid);
+        const auto failure
+            = saving ? WriteLevelFile(path(name), newLevel) : ReadLevel(path(name), grid);
         QDir(scratch.path()).rmdir(QStringLiteral("folder"));
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->number, int(error));
         // Wine has no text for a few numbers (223); Windows has one for each.
-        const QString expected =
-            systemText(error).isEmpty() ? QStringLiteral("Unknown error") : systemText(error);
+        const QString expected
+            = systemText(error).isEmpty() ? QStringLiteral("Unknown error") : systemText(error);
         QCOMPARE(failure->description, expected);
         QCOMPARE(failure->text(), QString::number(error) + QStringLiteral(": ") + expected);
     }

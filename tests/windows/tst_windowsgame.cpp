@@ -84,8 +84,8 @@ private slots:
             << QStringLiteral("(scratch)\\levels\\my levels\\level 1.txt");
         QTest::newRow("forward slashes") << QStringLiteral("(scratch)/levels/lvl.txt")
                                          << QStringLiteral("(scratch)\\levels\\lvl.txt");
-        QTest::newRow("relative to the current folder") << QStringLiteral("lvl.txt")
-                                                        << QStringLiteral("lvl.txt");
+        QTest::newRow("relative to the current folder")
+            << QStringLiteral("lvl.txt") << QStringLiteral("lvl.txt");
     }
 
     void commandLineAndShowState()
@@ -94,9 +94,10 @@ private slots:
         QFETCH(QString, argument);
         placeGame(QStringLiteral("editor"));
         const QString scratchFolder = QStringLiteral("(scratch)");
-        const QString given = level.replace(scratchFolder, level.contains(QLatin1Char('/'))
-                                                               ? QDir::fromNativeSeparators(scratch->path())
-                                                               : nativeName(scratch->path()));
+        const QString given = level.replace(scratchFolder,
+                                            level.contains(QLatin1Char('/'))
+                                                ? QDir::fromNativeSeparators(scratch->path())
+                                                : nativeName(scratch->path()));
         const auto failure = StartGame(given, folder(QStringLiteral("editor")));
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
         const QString expected = QStringLiteral("vorrin2.exe \"")

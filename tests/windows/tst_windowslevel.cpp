@@ -49,8 +49,8 @@ class WindowsLevel : public QObject
         result.exitCode = process.exitCode();
         result.out = process.readAllStandardOutput();
         // Text goes out in text mode, its lines ended by CR LF; a file's bytes as they are.
-        result.text = QString::fromLocal8Bit(result.out).replace(QStringLiteral("\r\n"),
-                                                                  QStringLiteral("\n"));
+        result.text = QString::fromLocal8Bit(result.out)
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         result.err = QString::fromLocal8Bit(process.readAllStandardError())
                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         return result;
@@ -96,8 +96,8 @@ private slots:
         const Run toFile = run({QStringLiteral("render"), arena, QStringLiteral("-o"),
                                 file(QStringLiteral("arena.png"))});
         QVERIFY2(toFile.exitCode == 0, qPrintable(toFile.err));
-        const Run toOutput = run({QStringLiteral("render"), arena, QStringLiteral("-o"),
-                                  QStringLiteral("-")});
+        const Run toOutput
+            = run({QStringLiteral("render"), arena, QStringLiteral("-o"), QStringLiteral("-")});
         QVERIFY2(toOutput.exitCode == 0, qPrintable(toOutput.err));
         QVERIFY2(toOutput.out.startsWith("\x89PNG\r\n\x1a\n"),
                  qPrintable(QStringLiteral("stdout begins %1")
@@ -115,15 +115,15 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, map);
-        const Run exported =
-            run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(map)});
+        const Run exported
+            = run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(map)});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         const Run imported = run({QStringLiteral("import"), file(map), QStringLiteral("-o"),
                                   file(QStringLiteral("back.txt"))});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
         QCOMPARE(contents(file(QStringLiteral("back.txt"))), contents(arena));
-        const Run printed = run({QStringLiteral("import"), file(map), QStringLiteral("-o"),
-                                 QStringLiteral("-")});
+        const Run printed
+            = run({QStringLiteral("import"), file(map), QStringLiteral("-o"), QStringLiteral("-")});
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
         QCOMPARE(printed.out.size(), 330);
         QCOMPARE(printed.out, contents(arena));
@@ -148,8 +148,8 @@ private slots:
             QVERIFY(QFile::copy(maps + QLatin1Char('/') + QLatin1String(name),
                                 scratch->filePath(QStringLiteral("maps/") + QLatin1String(name))));
         const QString path = scratch->path() + QLatin1Char('/') + map;
-        const Run imported =
-            run({QStringLiteral("import"), path, QStringLiteral("-o"), QStringLiteral("-")});
+        const Run imported
+            = run({QStringLiteral("import"), path, QStringLiteral("-o"), QStringLiteral("-")});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
         QCOMPARE(imported.out, contents(maps + QStringLiteral("/expected.txt")));
     }
@@ -176,10 +176,10 @@ private slots:
         QTest::newRow("read-only map")
             << QStringLiteral("readonly.tmx") << int(ERROR_ACCESS_DENIED);
         QTest::newRow("a folder") << QStringLiteral("folder.tmx") << int(ERROR_ACCESS_DENIED);
-        QTest::newRow("missing folder") << QStringLiteral("missing\\arena.tmx")
-                                        << int(ERROR_PATH_NOT_FOUND);
-        QTest::newRow("a file for folder") << QStringLiteral("plain.txt\\arena.tmx")
-                                           << int(ERROR_PATH_NOT_FOUND);
+        QTest::newRow("missing folder")
+            << QStringLiteral("missing\\arena.tmx") << int(ERROR_PATH_NOT_FOUND);
+        QTest::newRow("a file for folder")
+            << QStringLiteral("plain.txt\\arena.tmx") << int(ERROR_PATH_NOT_FOUND);
     }
 
     void exportRefused()
@@ -200,8 +200,8 @@ private slots:
         const auto entries = QDir::AllEntries | QDir::NoDotAndDotDot;
         const QStringList before = QDir(scratch->path()).entryList(entries);
 
-        const Run exported =
-            run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(target)});
+        const Run exported
+            = run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(target)});
         QCOMPARE(exported.exitCode, 2);
         const QString expected = QStringLiteral("vorrin-level: %1: %2: %3\n")
                                      .arg(file(target))

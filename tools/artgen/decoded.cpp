@@ -33,9 +33,9 @@ QByteArray decodedPictures(const QDir &folder, const QStringList &pngs, bool &fa
     for (const QString &png : pngs) {
         // Decoded from the file just written, so the pixels are the ones a reader of it gets.
         QImage image(folder.filePath(png), "PNG");
-        const char *format = image.format() == QImage::Format_RGB32    ? "QImage::Format_RGB32"
-                             : image.format() == QImage::Format_ARGB32 ? "QImage::Format_ARGB32"
-                                                                       : nullptr;
+        const char *format = image.format() == QImage::Format_RGB32 ? "QImage::Format_RGB32"
+            : image.format() == QImage::Format_ARGB32               ? "QImage::Format_ARGB32"
+                                                                    : nullptr;
         if (!format) {
             std::fprintf(stderr, "%s does not decode to 32-bit pixels\n", qPrintable(png));
             failed = true;
@@ -59,11 +59,13 @@ QByteArray decodedPictures(const QDir &folder, const QStringList &pngs, bool &fa
                      .arg(QLatin1String(format), QLatin1String(name))
                      .toLatin1();
     }
-    return "// Written by vorrin-artgen: the pictures the program shows, as their PNG files beside\n"
+    return "// Written by vorrin-artgen: the pictures the program shows, as their PNG files "
+           "beside\n"
            "// this one decode, so that the program decodes none at start. Redraw, do not edit.\n\n"
            "#pragma once\n\n#include <QImage>\n\n#include <cstdint>\n\nnamespace vorrin::art {\n\n"
            "struct DecodedPicture {\n    const char *name;\n    int width, height;\n"
-           "    QImage::Format format;\n    const std::uint32_t *pixels; // rows of width words\n};\n\n"
+           "    QImage::Format format;\n    const std::uint32_t *pixels; // rows of width "
+           "words\n};\n\n"
         + arrays + "inline constexpr DecodedPicture decodedPictures[] = {\n" + table
         + "};\n\n} // namespace vorrin::art\n";
 }

@@ -34,7 +34,8 @@ QImage logo()
                             if (pass == 0)
                                 put(img, x + 1, y + 1, qRgb(110, 0, 110));
                             else
-                                put(img, x, y, lerp(qRgb(255, 240, 0), qRgb(255, 90, 0), (y - top) / 17.0));
+                                put(img, x, y,
+                                    lerp(qRgb(255, 240, 0), qRgb(255, 90, 0), (y - top) / 17.0));
                         }
                 }
     };

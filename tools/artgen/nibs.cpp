@@ -40,7 +40,8 @@ std::vector<int> depthMap(int w, int h, const std::function<bool(int, int)> &ins
                 int &d = depth[std::size_t(y * w + x)];
                 if (d == 0)
                     continue;
-                const int n = 1 + std::min({at(x - 1, y), at(x + 1, y), at(x, y - 1), at(x, y + 1)});
+                const int n
+                    = 1 + std::min({at(x - 1, y), at(x + 1, y), at(x, y - 1), at(x, y + 1)});
                 if (n < d) {
                     d = n;
                     changed = true;
@@ -54,9 +55,9 @@ std::vector<int> depthMap(int w, int h, const std::function<bool(int, int)> &ins
 QImage plate()
 {
     // Brightness across the plate: a polished cylinder, highlight left of centre.
-    static constexpr std::array<int, 32> shade = {
-        72,  86,  100, 114, 128, 142, 156, 170, 184, 198, 210, 222, 232, 240, 247, 252,
-        252, 247, 238, 226, 212, 198, 184, 170, 156, 142, 128, 114, 100, 88,  78,  70};
+    static constexpr std::array<int, 32> shade
+        = {72,  86,  100, 114, 128, 142, 156, 170, 184, 198, 210, 222, 232, 240, 247, 252,
+           252, 247, 238, 226, 212, 198, 184, 170, 156, 142, 128, 114, 100, 88,  78,  70};
     QImage img = canvas(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -141,7 +142,8 @@ QImage drawSheep(int dx, QRgb fleece)
                 img.setPixel(x, y, d == 1 ? outline : wool);
         }
     // Small horns at the top corners of the head.
-    for (auto [x, y] : std::array<std::pair<int, int>, 5>{{{12, 2}, {11, 1}, {11, 2}, {10, 2}, {10, 3}}}) {
+    for (auto [x, y] :
+         std::array<std::pair<int, int>, 5>{{{12, 2}, {11, 1}, {11, 2}, {10, 2}, {10, 3}}}) {
         put(img, x + dx, y, outline);
         put(img, 31 - x + dx, y, outline);
     }
@@ -158,9 +160,9 @@ QImage drawSheep(int dx, QRgb fleece)
 
 void drawFace(QImage &img, double cx, double cy, double rx, double ry, bool rainbow)
 {
-    static constexpr std::array<QRgb, 6> bands = {
-        qRgb(255, 0, 0),   qRgb(255, 128, 0), qRgb(255, 255, 0),
-        qRgb(0, 210, 0),   qRgb(0, 255, 255), qRgb(0, 64, 255)};
+    static constexpr std::array<QRgb, 6> bands
+        = {qRgb(255, 0, 0), qRgb(255, 128, 0), qRgb(255, 255, 0),
+           qRgb(0, 210, 0), qRgb(0, 255, 255), qRgb(0, 64, 255)};
     const int sides = 14;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
@@ -226,26 +228,34 @@ QImage diamond()
     const QRgb cyan = qRgb(0, 255, 255);
     QImage img = canvas(32, 32);
     // Outline: table on top, crown widening to the girdle, point below.
-    const int outline[][4] = {
-        {10, 6, 21, 6}, {10, 6, 3, 12}, {21, 6, 28, 12}, {3, 12, 28, 12},
-        {3, 12, 15, 28}, {28, 12, 16, 28}, {15, 28, 16, 28},
-        // crown facets
-        {10, 6, 6, 12}, {10, 6, 15, 12}, {21, 6, 16, 12}, {21, 6, 25, 12},
-        // pavilion facets
-        {10, 12, 15, 28}, {21, 12, 16, 28}};
+    const int outline[][4] = {{10, 6, 21, 6},
+                              {10, 6, 3, 12},
+                              {21, 6, 28, 12},
+                              {3, 12, 28, 12},
+                              {3, 12, 15, 28},
+                              {28, 12, 16, 28},
+                              {15, 28, 16, 28},
+                              // crown facets
+                              {10, 6, 6, 12},
+                              {10, 6, 15, 12},
+                              {21, 6, 16, 12},
+                              {21, 6, 25, 12},
+                              // pavilion facets
+                              {10, 12, 15, 28},
+                              {21, 12, 16, 28}};
     for (const auto &l : outline)
         line(img, l[0], l[1], l[2], l[3], white);
 
     auto checker = [cyan](int x, int y) { return (x + y) % 2 ? cyan : black; };
     auto solid = [cyan](int, int) { return cyan; };
-    flood(img, 6, 10, solid);     // crown, left tip
-    flood(img, 10, 10, checker);  // crown, left
-    flood(img, 15, 8, solid);     // table
-    flood(img, 21, 10, checker);  // crown, right
-    flood(img, 25, 10, solid);    // crown, right tip
-    flood(img, 8, 14, checker);   // pavilion, left
-    flood(img, 15, 16, solid);    // pavilion, middle
-    flood(img, 23, 14, checker);  // pavilion, right
+    flood(img, 6, 10, solid);    // crown, left tip
+    flood(img, 10, 10, checker); // crown, left
+    flood(img, 15, 8, solid);    // table
+    flood(img, 21, 10, checker); // crown, right
+    flood(img, 25, 10, solid);   // crown, right tip
+    flood(img, 8, 14, checker);  // pavilion, left
+    flood(img, 15, 16, solid);   // pavilion, middle
+    flood(img, 23, 14, checker); // pavilion, right
     seamLeft(img);
     seamTop(img);
     return img;
@@ -262,8 +272,8 @@ QImage bonus()
             const double px = x + 0.5 - sx, py = y + 0.5 - sy;
             const double u = (px + py) * k, v = (px - py) * k;
             QRgb c = black;
-            const bool body = (u >= tipU && u <= endU && std::abs(v) <= r)
-                              || std::hypot(u - tipU, v) <= r;
+            const bool body
+                = (u >= tipU && u <= endU && std::abs(v) <= r) || std::hypot(u - tipU, v) <= r;
             if (body) {
                 const double edge = r - std::abs(v);
                 const double capEdge = r - std::hypot(u - tipU, v);
@@ -295,8 +305,8 @@ QImage extraLife()
         return a * a * a - hx * hx * hy * hy * hy <= 0.0;
     };
     const auto depth = depthMap(32, 32, inside);
-    static constexpr std::array<QRgb, 4> ramp = {
-        qRgb(205, 165, 170), qRgb(185, 0, 10), qRgb(215, 0, 15), qRgb(250, 20, 25)};
+    static constexpr std::array<QRgb, 4> ramp
+        = {qRgb(205, 165, 170), qRgb(185, 0, 10), qRgb(215, 0, 15), qRgb(250, 20, 25)};
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const int d = depth[std::size_t(y * 32 + x)];

@@ -66,7 +66,7 @@ void seamBottom(QImage &img);
 class Dither
 {
 public:
-    explicit Dither(std::uint32_t seed) : state(seed) {}
+    explicit Dither(std::uint32_t seed) : state(seed) { }
     std::uint32_t next()
     {
         state = state * 1664525u + 1013904223u;

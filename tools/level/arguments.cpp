@@ -123,7 +123,8 @@ QString shown(const QString &text)
             line += QStringLiteral("\\r");
         else {
             // A C1 control is written as its UTF-8 bytes, like any other byte shown.
-            const QByteArray bytes = byte >= 0 ? QByteArray(1, char(byte)) : QString(text[i]).toUtf8();
+            const QByteArray bytes
+                = byte >= 0 ? QByteArray(1, char(byte)) : QString(text[i]).toUtf8();
             for (char b : bytes)
                 line += QStringLiteral("\\x%1").arg(uchar(b), 2, 16, QLatin1Char('0'));
         }

@@ -63,9 +63,10 @@ int runExport(const Options &options)
         printError(level + QStringLiteral(": refused: ") + fits.error());
         return exitRefused;
     }
-    const auto plan = plannedExport(
-        {fileNameOf(options.output), *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)},
-        {fileNameOf(imagePath), pngBytes(tilesetImage(map))}, options.force);
+    const auto plan
+        = plannedExport({fileNameOf(options.output),
+                         *format == MapFormat::Tmx ? tmxText(map) : tmjText(map)},
+                        {fileNameOf(imagePath), pngBytes(tilesetImage(map))}, options.force);
     if (const auto *refusal = std::get_if<ExportRefusal>(&plan)) {
         printError(nameOf(refusal->path) + QStringLiteral(": refused: ") + refusal->reason);
         return exitRefused;

@@ -48,8 +48,8 @@ namespace {
 
 void appendToBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data),
-                                                            qsizetype(length));
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), qsizetype(length));
 }
 
 // The rows as 8-bit RGB; false when libpng failed. No C++ object lives in this frame, which

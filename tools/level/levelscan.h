@@ -20,8 +20,8 @@ public:
     static constexpr int keptLines = 20;
 
     struct Line {
-        qint64 number = 0; // from 1
-        qint64 length = 0; // bytes, line end excluded
+        qint64 number = 0;                     // from 1
+        qint64 length = 0;                     // bytes, line end excluded
         std::array<char, gridColumns> start{}; // its first bytes, to show it by
         bool endsInBlank = false;
 
