@@ -4,7 +4,8 @@
 # vorrin-tarvo.exe and vorrin-level.exe into build-windows/, linked statically so they run
 # with no DLL beside them. Options:
 #   --package   also make the NSIS installer and the portable zip (cpack) in build-windows/
-#   --tests     also build the Windows test suite (test.sh --windows runs it under Wine)
+#   --tests     also build the Windows test suite and the package it installs (test.sh
+#               --windows runs it under Wine)
 # QT_JOBS sets the parallel jobs of the Qt build (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -116,6 +117,7 @@ build_qt() {
 export VORRIN_WINDOWS_QT=$qt_prefix
 cmake --preset windows -DBUILD_TESTING="$tests" | { grep '^-- Vorrin Tarvo: ' || true; }
 cmake --build --preset windows --parallel "$(nproc)"
-if [ "$package" = yes ]; then
+# The suite installs and uninstalls the installer, so --tests makes it too.
+if [ "$package" = yes ] || [ "$tests" = ON ]; then
     (cd build-windows && cpack)
 fi
