@@ -96,12 +96,18 @@ class WindowsLevel : public QObject
 
     QString file(const QString &name) const { return nativeName(scratch->filePath(name)); }
 
-    Run run(const QStringList &arguments, const QByteArray &input = {})
+    // input: the bytes on standard input, or with inputFile the file (or device) it is.
+    Run run(const QStringList &arguments, const QByteArray &input = {},
+            const QString &inputFile = {})
     {
         QProcess process;
+        if (!inputFile.isEmpty())
+            process.setStandardInputFile(inputFile);
         process.start(program, arguments);
-        process.write(input);
-        process.closeWriteChannel();
+        if (inputFile.isEmpty()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
         Run result;
         // A safety net only: it answers in well under a second.
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
@@ -151,6 +157,29 @@ private slots:
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
         QCOMPARE(checked.text,
                  named + QStringLiteral(": whole level: all 15 rows filled with known codes\n"));
+    }
+
+    // A device is no level file, on standard input as by name; Windows numbers the refusal.
+    void deviceRefused_data()
+    {
+        QTest::addColumn<bool>("throughStandardInput");
+        QTest::newRow("by name") << false;
+        QTest::newRow("standard input") << true;
+    }
+
+    void deviceRefused()
+    {
+        QFETCH(bool, throughStandardInput);
+        const Run checked = throughStandardInput
+            ? run({QStringLiteral("check"), QStringLiteral("-")}, {}, QProcess::nullDevice())
+            : run({QStringLiteral("check"), QStringLiteral("NUL")});
+        QCOMPARE(checked.exitCode, 2);
+        QCOMPARE(checked.err,
+                 QStringLiteral("vorrin-level: %1: 50: %2 (levels are read from files and pipes, "
+                                "not devices)\n")
+                     .arg(throughStandardInput ? QStringLiteral("standard input")
+                                               : QStringLiteral("NUL"),
+                          systemText(ERROR_NOT_SUPPORTED)));
     }
 
     // Text mode would put a CR before each LF of the picture; the PNG signature holds both.
