@@ -143,7 +143,7 @@ private slots:
     void check_data()
     {
         QTest::addColumn<bool>("throughStandardInput");
-        QTest::newRow("a file") << false;
+        QTest::newRow("by name") << false;
         QTest::newRow("standard input") << true;
     }
 
@@ -160,12 +160,7 @@ private slots:
     }
 
     // A device is no level file, on standard input as by name; Windows numbers the refusal.
-    void deviceRefused_data()
-    {
-        QTest::addColumn<bool>("throughStandardInput");
-        QTest::newRow("by name") << false;
-        QTest::newRow("standard input") << true;
-    }
+    void deviceRefused_data() { check_data(); }
 
     void deviceRefused()
     {
