@@ -232,8 +232,10 @@ HANDLE openForWriting(const wchar_t *name, DWORD disposition)
 // The probe's file lives only while its handle is open: a program that ends, however it ends,
 // has its handles closed and the file deleted by the system. Only a system that stops between
 // the two calls (a power cut) leaves it, empty, under the name the writer's own new file would
-// have been left under then. Asking the folder's ACL instead would miss what else refuses a
-// new file: read-only media, a share's own rules, a file system filter.
+// have been left under then. What stays is what any file made and deleted leaves: the folder's
+// last-written time, and a note to programs watching it. Asking the folder's ACL instead would
+// miss what else refuses a new file: read-only media, a share's own rules, a file system
+// filter.
 std::optional<Failure> newFileRefused(const NativePath &path)
 {
     NewFile file(QString::fromWCharArray(wideName(path)));
