@@ -4,6 +4,7 @@
 
 #include "chooser/module1.h"
 #include "editor/desktop.h"
+#include "editor/gameadvice.h"
 #include "files/levelfile.h"
 #include "files/levelmatch.h"
 #include "files/leveltext.h"
@@ -25,16 +26,6 @@ const auto saveAdvice = QStringLiteral(
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
 
-// The level is on disk by then; what is missing is the game, or on Linux the Wine to run it.
-#ifdef Q_OS_WIN
-const auto gameAdvice = QStringLiteral(
-    "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
-    "program's folder or on the PATH.");
-#else
-const auto gameAdvice = QStringLiteral(
-    "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
-    "program's folder or on the PATH, and that Wine is installed to run it.");
-#endif
 const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
@@ -130,7 +121,7 @@ void Form1::testLevel()
                       .icon = Message::Icon::Information});
     }
     if (auto failure = desktop.startGame(path)) {
-        showFailure(*failure, gameAdvice);
+        showFailure(*failure, gameAdvice());
         return;
     }
     editor.levelChanged = false;

@@ -16,6 +16,10 @@ struct Failure {
     // "number: description", the head of every failure message.
     QString text() const;
 
+    // Whether the name is missing, or a folder on its way is: each system numbers these in its
+    // own way (Windows tells a missing file from a missing folder).
+    bool isMissing() const;
+
     bool operator==(const Failure &) const = default;
 };
 

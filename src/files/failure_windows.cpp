@@ -56,4 +56,9 @@ Failure Failure::fromErrno(int error)
     return windowsFailure(windowsError(error));
 }
 
+bool Failure::isMissing() const
+{
+    return DWORD(number) == ERROR_FILE_NOT_FOUND || DWORD(number) == ERROR_PATH_NOT_FOUND;
+}
+
 } // namespace vorrin

@@ -11,6 +11,7 @@
 // A read-only file and one whose ACL refuses writing fail before either way is chosen, with
 // the system's own reason, and stay as they were.
 
+#include "files/safewrite_windows.h"
 #include "files/safewrite.h"
 
 #include "files/plainfile.h"
@@ -64,7 +65,7 @@ std::optional<Failure> flush(HANDLE file)
 }
 
 // The new file, beside the target and under a fresh name until it takes the target's place;
-// removed if it never does.
+// removed if it never does. A probe is made the same way, to ask the folder.
 class NewFile
 {
 public:
@@ -78,24 +79,16 @@ public:
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
-    std::optional<Failure> create()
+    std::optional<Failure> create() { return create(GENERIC_WRITE, FILE_FLAG_WRITE_THROUGH); }
+
+    // Makes the new file and closes it at once, the system deleting it as it closes. Deleting
+    // needs DELETE access, which moving the real one into place needs as well.
+    std::optional<Failure> probe()
     {
-        const QString folder = folderPrefix();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = folder + QStringLiteral(".vorrin-")
-                + QString::number(QRandomGenerator::global()->generate64(), 36)
-                + QStringLiteral(".tmp");
-            HANDLE created = CreateFileW(wide(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-            if (created != INVALID_HANDLE_VALUE) {
-                handle.reset(created);
-                name = candidate;
-                return std::nullopt;
-            }
-            if (GetLastError() != ERROR_FILE_EXISTS)
-                return lastWindowsFailure();
-        }
-        return windowsFailure(ERROR_FILE_EXISTS);
+        auto failure = create(GENERIC_WRITE | DELETE, FILE_FLAG_DELETE_ON_CLOSE);
+        handle.close();
+        name.clear();
+        return failure;
     }
 
     std::optional<Failure> write(const QByteArray &text)
@@ -148,6 +141,26 @@ public:
     }
 
 private:
+    std::optional<Failure> create(DWORD access, DWORD flags)
+    {
+        const QString folder = folderPrefix();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString candidate = folder + QStringLiteral(".vorrin-")
+                + QString::number(QRandomGenerator::global()->generate64(), 36)
+                + QStringLiteral(".tmp");
+            HANDLE created = CreateFileW(wide(candidate), access, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+            if (created != INVALID_HANDLE_VALUE) {
+                handle.reset(created);
+                name = candidate;
+                return std::nullopt;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS)
+                return lastWindowsFailure();
+        }
+        return windowsFailure(ERROR_FILE_EXISTS);
+    }
+
     static const wchar_t *wide(const QString &path)
     {
         return reinterpret_cast<const wchar_t *>(path.utf16());
@@ -215,6 +228,19 @@ HANDLE openForWriting(const wchar_t *name, DWORD disposition)
 }
 
 } // namespace
+
+// The probe's file lives only while its handle is open: a program that ends, however it ends,
+// has its handles closed and the file deleted by the system. Only a system that stops between
+// the two calls (a power cut) leaves it, empty, under the name the writer's own new file would
+// have been left under then. What stays is what any file made and deleted leaves: the folder's
+// last-written time, and a note to programs watching it. Asking the folder's ACL instead would
+// miss what else refuses a new file: read-only media, a share's own rules, a file system
+// filter.
+std::optional<Failure> newFileRefused(const NativePath &path)
+{
+    NewFile file(QString::fromWCharArray(wideName(path)));
+    return file.probe();
+}
 
 std::optional<Failure> WriteFileSafely(const NativePath &path, const QByteArray &text)
 {

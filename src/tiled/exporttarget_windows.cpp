@@ -1,11 +1,13 @@
 // What export asks of the file system on Windows, in the terms the level file's writer meets
 // it: a folder or the read-only attribute refuses a name, the file's ACL and the programs that
 // hold it open are asked by opening it for writing (which changes nothing), and a new file's
-// folder must be a folder.
+// folder must be a folder that takes the writer's new file. A folder's own read-only
+// attribute keeps no file from being made in it, so it is not asked.
 
 #include "tiled/exporttarget.h"
 
 #include "files/plainfile.h"
+#include "files/safewrite_windows.h"
 #include "files/win32.h"
 
 #include <vector>
@@ -14,9 +16,11 @@ namespace vorrin {
 
 namespace {
 
-// The folder a new file of this name would be made in, or the reason there is none.
-std::optional<Failure> newFileFault(const wchar_t *name)
+// Whether a new file of this name can be made: its folder is a folder, and the writer's new
+// file may be made there, asked by making one that is gone at once.
+std::optional<Failure> newFileFault(const NativePath &path)
 {
+    const wchar_t *name = wideName(path);
     const DWORD size = GetFullPathNameW(name, 0, nullptr, nullptr);
     if (size == 0)
         return lastWindowsFailure();
@@ -33,7 +37,7 @@ std::optional<Failure> newFileFault(const wchar_t *name)
         return lastWindowsFailure();
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return windowsFailure(ERROR_DIRECTORY);
-    return std::nullopt;
+    return newFileRefused(path);
 }
 
 } // namespace
@@ -48,7 +52,7 @@ std::optional<Failure> writeTargetFault(const NativePath &path)
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
             return windowsFailure(error);
-        return newFileFault(name);
+        return newFileFault(path);
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return notAPlainFile(true);

@@ -22,7 +22,7 @@ std::variant<bool, ExportRefusal, MapTrouble> pictureToWrite(const ExportFile &p
     const auto failure = readMapFile(picture.path, old);
     if (!failure && old == picture.bytes)
         return false;
-    if (failure && failure->number == ENOENT)
+    if (failure && failure->isMissing())
         return true;
     // A picture larger than the reader takes differs from ours, which is a few kilobytes.
     if (failure && failure->number != Failure::fromErrno(EFBIG).number)

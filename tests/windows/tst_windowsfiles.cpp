@@ -1,7 +1,8 @@
 // Level files on Windows: a save refused by the read-only attribute or by another program
 // leaves the file as it was; a hard link keeps both names on the new level; a new level is
 // 330 bytes with nothing left behind; reading refuses what is no small disk file; every
-// failure carries the system's own number and FormatMessageW's text for it.
+// failure carries the system's own number and FormatMessageW's text for it, and says whether
+// it is a missing file or folder.
 
 #include "files/levelfile.h"
 #include "files/leveltext.h"
@@ -182,24 +183,26 @@ private slots:
                  "the hidden attribute was lost");
     }
 
-    // Each failure: the system's number, and FormatMessageW's own text for it.
+    // Each failure: the system's number, and FormatMessageW's own text for it; a missing file
+    // and a missing folder both count as missing.
     void failureTexts_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("saving");
         QTest::addColumn<DWORD>("error");
+        QTest::addColumn<bool>("missing");
         QTest::newRow("save into a missing folder")
-            << QStringLiteral("missing\\level.txt") << true << DWORD(ERROR_PATH_NOT_FOUND);
+            << QStringLiteral("missing\\level.txt") << true << DWORD(ERROR_PATH_NOT_FOUND) << true;
         QTest::newRow("save onto a folder")
-            << QStringLiteral("folder") << true << DWORD(ERROR_ACCESS_DENIED);
+            << QStringLiteral("folder") << true << DWORD(ERROR_ACCESS_DENIED) << false;
         QTest::newRow("load a missing file")
-            << QStringLiteral("missing.txt") << false << DWORD(ERROR_FILE_NOT_FOUND);
+            << QStringLiteral("missing.txt") << false << DWORD(ERROR_FILE_NOT_FOUND) << true;
         QTest::newRow("load from a missing folder")
-            << QStringLiteral("missing\\level.txt") << false << DWORD(ERROR_PATH_NOT_FOUND);
+            << QStringLiteral("missing\\level.txt") << false << DWORD(ERROR_PATH_NOT_FOUND) << true;
         QTest::newRow("load a folder")
-            << QStringLiteral("folder") << false << DWORD(ERROR_ACCESS_DENIED);
+            << QStringLiteral("folder") << false << DWORD(ERROR_ACCESS_DENIED) << false;
         QTest::newRow("load a file over 1 MiB")
-            << QStringLiteral("huge.txt") << false << DWORD(ERROR_FILE_TOO_LARGE);
+            << QStringLiteral("huge.txt") << false << DWORD(ERROR_FILE_TOO_LARGE) << false;
     }
 
     void failureTexts()
@@ -207,6 +210,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, saving);
         QFETCH(DWORD, error);
+        QFETCH(bool, missing);
         QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("folder")));
         QVERIFY(writeBytes(scratch.filePath(QStringLiteral("huge.txt")),
                            QByteArray(plainFileLimit + 1, 'W')));
@@ -221,6 +225,7 @@ private slots:
             = systemText(error).isEmpty() ? QStringLiteral("Unknown error") : systemText(error);
         QCOMPARE(failure->description, expected);
         QCOMPARE(failure->text(), QString::number(error) + QStringLiteral(": ") + expected);
+        QCOMPARE(failure->isMissing(), missing);
     }
 
     void readsWhatItSaved()

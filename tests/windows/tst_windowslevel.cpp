@@ -1,14 +1,17 @@
 // vorrin-level on Windows, run as a user would: a level checked and rendered from a file and
 // through "-", a picture on standard output byte for byte, the round trip through a map, and
-// export refused where the level file's writer would fail.
+// export refused, with nothing written, where the level file's writer would fail on the map or
+// on its picture.
 
 #include "windowstest.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -20,6 +23,66 @@ struct Run {
     QString text; // out as text
     QString err;
 };
+
+// Everything in a folder, hidden files included: a check leaves nothing of its own.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
+}
+
+// The Linux name Wine gives a Windows one, or empty where there is none.
+QString unixName(const QString &path)
+{
+    using Convert = char *(CDECL *)(const wchar_t *);
+    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char *name = convert ? convert(wide(nativeName(path))) : nullptr;
+    if (name == nullptr)
+        return QString();
+    const QString result = QString::fromLocal8Bit(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Whether a new file may be made in the folder now; it is gone again at once.
+bool takesNewFiles(const QString &folder)
+{
+    const HANDLE file
+        = CreateFileW(wide(nativeName(folder + QStringLiteral("/probe.tmp"))), GENERIC_WRITE, 0,
+                      nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// Makes a folder take no new file while the files in it may still be written, as an ACL that
+// refuses adding files does on Windows; or undoes it. Wine asks no ACL, so the folder is made
+// immutable in Linux's terms (chattr +i), which Wine reports as access denied. Wine starts a
+// Linux program as its own, but with no handle to wait on: its effect is waited for instead.
+// Empty when done, otherwise why not.
+QString lockFolder(const QString &folder, bool locked)
+{
+    if (!underWine())
+        return QStringLiteral("a folder is locked with Linux's chattr, under Wine only");
+    const QString name = unixName(folder);
+    if (name.isEmpty())
+        return QStringLiteral("Wine gives no Linux name for ") + folder;
+    const QString flag = locked ? QStringLiteral("+i") : QStringLiteral("-i");
+    if (!QProcess::startDetached(QStringLiteral("Z:\\usr\\bin\\chattr"), {flag, name}))
+        return QStringLiteral("chattr could not be started");
+    // A safety net: chattr takes a few milliseconds.
+    const QDeadlineTimer deadline(10000);
+    while (takesNewFiles(folder) == locked) {
+        if (deadline.hasExpired())
+            return QStringLiteral("chattr %1 %2 changed nothing (it needs ext4 or a file system "
+                                  "like it, and the right to set the immutable flag)")
+                .arg(flag, name);
+        QThread::msleep(10);
+    }
+    return QString();
+}
 
 class WindowsLevel : public QObject
 {
@@ -33,12 +96,18 @@ class WindowsLevel : public QObject
 
     QString file(const QString &name) const { return nativeName(scratch->filePath(name)); }
 
-    Run run(const QStringList &arguments, const QByteArray &input = {})
+    // input: the bytes on standard input, or with inputFile the file (or device) it is.
+    Run run(const QStringList &arguments, const QByteArray &input = {},
+            const QString &inputFile = {})
     {
         QProcess process;
+        if (!inputFile.isEmpty())
+            process.setStandardInputFile(inputFile);
         process.start(program, arguments);
-        process.write(input);
-        process.closeWriteChannel();
+        if (inputFile.isEmpty()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
         Run result;
         // A safety net only: it answers in well under a second.
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
@@ -74,7 +143,7 @@ private slots:
     void check_data()
     {
         QTest::addColumn<bool>("throughStandardInput");
-        QTest::newRow("a file") << false;
+        QTest::newRow("by name") << false;
         QTest::newRow("standard input") << true;
     }
 
@@ -88,6 +157,24 @@ private slots:
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
         QCOMPARE(checked.text,
                  named + QStringLiteral(": whole level: all 15 rows filled with known codes\n"));
+    }
+
+    // A device is no level file, on standard input as by name; Windows numbers the refusal.
+    void deviceRefused_data() { check_data(); }
+
+    void deviceRefused()
+    {
+        QFETCH(bool, throughStandardInput);
+        const Run checked = throughStandardInput
+            ? run({QStringLiteral("check"), QStringLiteral("-")}, {}, QProcess::nullDevice())
+            : run({QStringLiteral("check"), QStringLiteral("NUL")});
+        QCOMPARE(checked.exitCode, 2);
+        QCOMPARE(checked.err,
+                 QStringLiteral("vorrin-level: %1: 50: %2 (levels are read from files and pipes, "
+                                "not devices)\n")
+                     .arg(throughStandardInput ? QStringLiteral("standard input")
+                                               : QStringLiteral("NUL"),
+                          systemText(ERROR_NOT_SUPPORTED)));
     }
 
     // Text mode would put a CR before each LF of the picture; the PNG signature holds both.
@@ -163,56 +250,142 @@ private slots:
         const QByteArray written = contents(file(QStringLiteral("maps\\arena.tmx")));
         QVERIFY2(written.contains("<image source=\"arena-nibs.png\""), written.constData());
         QVERIFY(QFile::exists(file(QStringLiteral("maps\\arena-nibs.png"))));
+        QCOMPARE(entries(scratch->filePath(QStringLiteral("maps"))),
+                 QStringList({QStringLiteral("arena-nibs.png"), QStringLiteral("arena.tmx")}));
     }
 
-    // Export asks before it writes: the map is refused with the writer's own failure, and
-    // nothing of the export is written.
+    // Windows makes files in a folder with the read-only attribute (Explorer marks customised
+    // folders with it), and so does export.
+    void exportIntoReadOnlyFolder()
+    {
+        const QString folder = scratch->filePath(QStringLiteral("marked"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(setAttributes(folder, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+        auto unmark = qScopeGuard([&folder] { setAttributes(folder, FILE_ATTRIBUTE_DIRECTORY); });
+        if (!(GetFileAttributesW(wide(nativeName(folder))) & FILE_ATTRIBUTE_READONLY))
+            QSKIP("Wine keeps no read-only attribute on a folder");
+        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"),
+                                  file(QStringLiteral("marked\\arena.tmx"))});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        QCOMPARE(entries(folder),
+                 QStringList({QStringLiteral("arena-nibs.png"), QStringLiteral("arena.tmx")}));
+    }
+
+    // Export asks before it writes: the map or its picture is refused with the writer's own
+    // failure, and nothing of the export is written.
     void exportRefused_data()
     {
         QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refused");
         QTest::addColumn<int>("error");
-        QTest::newRow("held by another")
-            << QStringLiteral("held.tmx") << int(ERROR_SHARING_VIOLATION);
-        QTest::newRow("read-only map")
-            << QStringLiteral("readonly.tmx") << int(ERROR_ACCESS_DENIED);
-        QTest::newRow("a folder") << QStringLiteral("folder.tmx") << int(ERROR_ACCESS_DENIED);
-        QTest::newRow("missing folder")
-            << QStringLiteral("missing\\arena.tmx") << int(ERROR_PATH_NOT_FOUND);
-        QTest::newRow("a file for folder")
-            << QStringLiteral("plain.txt\\arena.tmx") << int(ERROR_PATH_NOT_FOUND);
+        const auto refusedMap = [](const char *row, const QString &map, DWORD error) {
+            QTest::newRow(row) << map << map << int(error);
+        };
+        refusedMap("held by another", QStringLiteral("held.tmx"), ERROR_SHARING_VIOLATION);
+        refusedMap("read-only map", QStringLiteral("readonly.tmx"), ERROR_ACCESS_DENIED);
+        refusedMap("a folder", QStringLiteral("folder.tmx"), ERROR_ACCESS_DENIED);
+        refusedMap("missing folder", QStringLiteral("missing\\arena.tmx"), ERROR_PATH_NOT_FOUND);
+        refusedMap("a file for folder", QStringLiteral("plain.txt\\arena.tmx"),
+                   ERROR_PATH_NOT_FOUND);
+        // A new map, with --force: its picture is the one refused.
+        QTest::newRow("read-only picture")
+            << QStringLiteral("ro.tmx") << QStringLiteral("ro-nibs.png")
+            << int(ERROR_ACCESS_DENIED);
+        QTest::newRow("picture held by another")
+            << QStringLiteral("inuse.tmx") << QStringLiteral("inuse-nibs.png")
+            << int(ERROR_SHARING_VIOLATION);
+        QTest::newRow("a folder for picture")
+            << QStringLiteral("dir.tmx") << QStringLiteral("dir-nibs.png")
+            << int(ERROR_ACCESS_DENIED);
     }
 
     void exportRefused()
     {
         QFETCH(QString, target);
+        QFETCH(QString, refused);
         QFETCH(int, error);
         const QByteArray old("not a map\r\n");
-        QVERIFY(writeBytes(file(QStringLiteral("readonly.tmx")), old));
-        QVERIFY(setAttributes(file(QStringLiteral("readonly.tmx")), FILE_ATTRIBUTE_READONLY));
-        QVERIFY(writeBytes(file(QStringLiteral("plain.txt")), old));
-        QVERIFY(QDir(scratch->path()).mkdir(QStringLiteral("folder.tmx")));
-        QVERIFY(writeBytes(file(QStringLiteral("held.tmx")), old));
-        // Held open by a program that shares it with no one, as an editor might.
-        const HANDLE held = CreateFileW(wide(file(QStringLiteral("held.tmx"))), GENERIC_READ, 0,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        QVERIFY(held != INVALID_HANDLE_VALUE);
-        auto release = qScopeGuard([held] { CloseHandle(held); });
-        const auto entries = QDir::AllEntries | QDir::NoDotAndDotDot;
-        const QStringList before = QDir(scratch->path()).entryList(entries);
+        const QStringList kept = {QStringLiteral("readonly.tmx"), QStringLiteral("held.tmx"),
+                                  QStringLiteral("ro-nibs.png"), QStringLiteral("inuse-nibs.png")};
+        for (const QString &name : kept + QStringList{QStringLiteral("plain.txt")})
+            QVERIFY(writeBytes(file(name), old));
+        for (const char *name : {"readonly.tmx", "ro-nibs.png"})
+            QVERIFY(setAttributes(file(QLatin1String(name)), FILE_ATTRIBUTE_READONLY));
+        for (const char *name : {"folder.tmx", "dir-nibs.png"})
+            QVERIFY(QDir(scratch->path()).mkdir(QLatin1String(name)));
+        // Held open by a program that shares them with no one, as an editor might.
+        QList<HANDLE> held;
+        auto release = qScopeGuard([&held] {
+            for (HANDLE handle : held)
+                CloseHandle(handle);
+        });
+        for (const char *name : {"held.tmx", "inuse-nibs.png"}) {
+            held << CreateFileW(wide(file(QLatin1String(name))), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(held.last() != INVALID_HANDLE_VALUE);
+        }
+        const QStringList before = entries(scratch->path());
 
-        const Run exported
-            = run({QStringLiteral("export"), arena, QStringLiteral("-o"), file(target)});
+        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"),
+                                  file(target), QStringLiteral("--force")});
         QCOMPARE(exported.exitCode, 2);
         const QString expected = QStringLiteral("vorrin-level: %1: %2: %3\n")
-                                     .arg(file(target))
+                                     .arg(file(refused))
                                      .arg(error)
                                      .arg(systemText(DWORD(error)));
         QCOMPARE(exported.err, expected);
-        QCOMPARE(QDir(scratch->path()).entryList(entries), before);
-        QCOMPARE(contents(file(QStringLiteral("readonly.tmx"))), old);
+        QCOMPARE(entries(scratch->path()), before);
         release.dismiss();
-        CloseHandle(held);
-        QCOMPARE(contents(file(QStringLiteral("held.tmx"))), old);
+        for (HANDLE handle : held)
+            CloseHandle(handle);
+        for (const QString &name : kept)
+            QVERIFY2(contents(file(name)) == old, qPrintable(name + QStringLiteral(" changed")));
+    }
+
+    // A folder that takes no new file, while the files in it may be written: export asks it
+    // before anything is written, and whichever of the two files would be new there is refused.
+    void exportIntoLockedFolder_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("new map and picture") << QStringList() << QStringLiteral("arena.tmx");
+        QTest::newRow("picture to replace, new map")
+            << QStringList{QStringLiteral("arena-nibs.png")} << QStringLiteral("arena.tmx");
+        QTest::newRow("map to replace, new picture")
+            << QStringList{QStringLiteral("arena.tmx")} << QStringLiteral("arena-nibs.png");
+    }
+
+    void exportIntoLockedFolder()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, refused);
+        const QString folder = scratch->filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        const QByteArray old("not a map\r\n");
+        for (const QString &name : existing)
+            QVERIFY(writeBytes(folder + QLatin1Char('/') + name, old));
+        // Unlocked whatever happens, or said loudly: an immutable folder outlives the test.
+        auto unlock = qScopeGuard([&folder] {
+            if (const QString why = lockFolder(folder, false); !why.isEmpty())
+                qWarning("%s is left immutable: %s", qPrintable(folder), qPrintable(why));
+        });
+        if (const QString why = lockFolder(folder, true); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(!takesNewFiles(folder));
+        QCOMPARE(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+
+        const Run exported
+            = run({QStringLiteral("export"), arena, QStringLiteral("-o"),
+                   file(QStringLiteral("locked\\arena.tmx")), QStringLiteral("--force")});
+        QCOMPARE(exported.exitCode, 2);
+        QCOMPARE(exported.err,
+                 QStringLiteral("vorrin-level: %1: 5: %2\n")
+                     .arg(file(QStringLiteral("locked\\") + refused),
+                          systemText(ERROR_ACCESS_DENIED)));
+        QCOMPARE(entries(folder), existing);
+        for (const QString &name : existing)
+            QVERIFY2(contents(folder + QLatin1Char('/') + name) == old,
+                     qPrintable(name + QStringLiteral(" changed")));
     }
 };
 

@@ -21,7 +21,7 @@ QString sourceFailure(const QString &name, const Failure &failure)
     QString message = sourceName(name) + QStringLiteral(": ") + failure.text();
     if (failure.number == Failure::fromErrno(EFBIG).number)
         message += QStringLiteral(" (the editor reads no level file over 1 MiB)");
-    else if (failure.number == EINVAL)
+    else if (failure.number == notAPlainFile(false).number)
         message += QStringLiteral(" (levels are read from files and pipes, not devices)");
     return message;
 }
