@@ -93,7 +93,7 @@ bool holdsNothingElse(const QString &path, const QByteArray &text)
     const auto failure = readPlainFile(path, [&match](const char *bytes, qsizetype size) {
         return match.add(bytes, size);
     });
-    return failure ? failure->number == Failure::fromErrno(ENOENT).number : match.finish();
+    return failure ? failure->isMissing() : match.finish();
 }
 
 } // namespace
