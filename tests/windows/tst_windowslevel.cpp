@@ -96,13 +96,16 @@ class WindowsLevel : public QObject
 
     QString file(const QString &name) const { return nativeName(scratch->filePath(name)); }
 
-    // input: the bytes on standard input, or with inputFile the file (or device) it is.
+    // input: the bytes on standard input, or with inputFile the file (or device) it is;
+    // outputFile: the file standard output goes to instead of the test.
     Run run(const QStringList &arguments, const QByteArray &input = {},
-            const QString &inputFile = {})
+            const QString &inputFile = {}, const QString &outputFile = {})
     {
         QProcess process;
         if (!inputFile.isEmpty())
             process.setStandardInputFile(inputFile);
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
         process.start(program, arguments);
         if (inputFile.isEmpty()) {
             process.write(input);
@@ -175,6 +178,21 @@ private slots:
                      .arg(throughStandardInput ? QStringLiteral("standard input")
                                                : QStringLiteral("NUL"),
                           systemText(ERROR_NOT_SUPPORTED)));
+    }
+
+    // A failed write to standard output says the system's own reason, not the C library's
+    // errno for it ("87: The parameter is incorrect." before). Linux's full device stands in
+    // for a full disk, so this runs under Wine only.
+    void standardOutputFull()
+    {
+        if (!underWine())
+            QSKIP("a full disk is stood in for by Linux's /dev/full, under Wine only");
+        const Run checked
+            = run({QStringLiteral("check"), arena}, {}, {}, QStringLiteral("Z:\\dev\\full"));
+        QCOMPARE(checked.exitCode, 2);
+        QCOMPARE(checked.err,
+                 QStringLiteral("vorrin-level: standard output: 112: %1\n")
+                     .arg(systemText(ERROR_DISK_FULL)));
     }
 
     // Text mode would put a CR before each LF of the picture; the PNG signature holds both.

@@ -4,25 +4,25 @@
 #include "files/failure.h"
 #include "standardstreams.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace vorrin {
 
 namespace {
 
-// The first failure to write to stdout, as an errno value; 0 while there is none.
-int stdoutFailure = 0;
+// The first failure to write to stdout.
+std::optional<Failure> stdoutFailure;
 
 void noteStdoutFailure()
 {
-    if (stdoutFailure == 0)
-        stdoutFailure = errno != 0 ? errno : EIO;
+    if (!stdoutFailure)
+        stdoutFailure = streamFailure();
 }
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
-    errno = 0;
+    forgetStreamFailure();
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size())
         && stream == stdout)
         noteStdoutFailure();
@@ -49,7 +49,7 @@ namespace {
 
 void flushStdout()
 {
-    errno = 0;
+    forgetStreamFailure();
     if (std::fflush(stdout) != 0)
         noteStdoutFailure();
 }
@@ -87,11 +87,13 @@ int usageError(const QString &message)
 int finishOutput(int status)
 {
     flushStdout();
-    if (stdoutFailure == 0 && std::ferror(stdout))
-        stdoutFailure = EIO;
-    if (stdoutFailure == 0)
+    if (!stdoutFailure && std::ferror(stdout)) {
+        forgetStreamFailure();
+        stdoutFailure = streamFailure();
+    }
+    if (!stdoutFailure)
         return status;
-    printError(QStringLiteral("standard output: ") + Failure::fromErrno(stdoutFailure).text());
+    printError(QStringLiteral("standard output: ") + stdoutFailure->text());
     return exitTrouble;
 }
 

@@ -55,6 +55,11 @@ std::optional<Failure> readLevelSource(const QString &name, LevelGrid &grid);
 // Whether standard output is a terminal, where a picture's bytes do not belong.
 bool standardOutputIsATerminal();
 
+// Forgets the last stream failure, before a write or flush whose failure may be asked next.
+void forgetStreamFailure();
+// Why the last write or flush of a stream failed, in the system's own numbering.
+Failure streamFailure();
+
 // Makes standard output carry a file's bytes as they are from here on (Windows' text mode
 // would put a CR before each LF).
 void carryBytesOnStandardOutput();

@@ -3,6 +3,7 @@
 #include "standardstreams.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,17 @@ bool standardOutputIsATerminal()
 void carryBytesOnStandardOutput()
 {
     // Unix streams carry bytes as they are.
+}
+
+void forgetStreamFailure()
+{
+    errno = 0;
+}
+
+Failure streamFailure()
+{
+    // A stream can fail with no reason of the system's: an error a flush found earlier.
+    return Failure::fromErrno(errno != 0 ? errno : EIO);
 }
 
 } // namespace vorrin

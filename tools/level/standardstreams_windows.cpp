@@ -4,6 +4,9 @@
 
 #include "files/win32.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -57,6 +60,21 @@ void carryBytesOnStandardOutput()
 {
     // Text mode would put a CR before every LF of a picture.
     ::_setmode(1, _O_BINARY);
+}
+
+void forgetStreamFailure()
+{
+    errno = 0;
+    _doserrno = 0;
+}
+
+Failure streamFailure()
+{
+    // The C library keeps the system's own error beside the errno it makes of it, which
+    // would turn a closed pipe into "Invalid parameter".
+    if (_doserrno != 0)
+        return windowsFailure(DWORD(_doserrno));
+    return errno != 0 ? Failure::fromErrno(errno) : windowsFailure(ERROR_WRITE_FAULT);
 }
 
 } // namespace vorrin
