@@ -18,7 +18,7 @@ namespace vorrin {
 enum class Fault {
     MissingFile,   // no file of that name
     MissingFolder, // a folder on the way is not there
-    Folder,        // the name is a folder's
+    Folder,        // the name is a folder's (Windows denies access to it as a file)
     ReadOnly,      // the file may not be written
 };
 

@@ -745,7 +745,7 @@ private slots:
     void driveListComesFromTheMountTableAlone()
     {
         if (vorrin::onWindows)
-            QSKIP("Windows lists its drive letters, not a mount table (tst_windowschooser)");
+            QSKIP("Windows lists drive letters, not a mount table: see tst_windowschooser");
         FakeVolumes volumes(writeMountTable(), 300);
         frmFilename dialog(boxes, nullptr, volumes.source);
         QStringList drives;
@@ -763,7 +763,7 @@ private slots:
     void aVolumeThatDoesNotAnswerNeverFreezesTheDialog()
     {
         if (vorrin::onWindows)
-            QSKIP("Windows lists its drive letters, not a mount table (tst_windowschooser)");
+            QSKIP("Windows lists drive letters, not a mount table: see tst_windowschooser");
         FakeVolumes volumes(writeMountTable(), 300);
         frmFilename dialog(boxes, nullptr, volumes.source);
         dialog.show();
@@ -801,7 +801,7 @@ private slots:
     void aMountedFolderThatDoesNotAnswerNeverFreezesTheDialog()
     {
         if (vorrin::onWindows)
-            QSKIP("Windows lists its drive letters, not a mount table (tst_windowschooser)");
+            QSKIP("Windows lists drive letters, not a mount table: see tst_windowschooser");
         const QString sub = folder + QStringLiteral("/sub");
         FakeVolumes volumes(
             writeMountTable(QStringLiteral("35 31 0:32 / %1 rw - fuse.sshfs far:/ rw\n").arg(sub)),
@@ -893,8 +893,8 @@ private slots:
         QFETCH(bool, openAnotherMeanwhile);
         const QString large = folder + QStringLiteral("/large");
         QVERIFY(QDir(folder).mkdir(QStringLiteral("large")));
-        // Wine makes a file in a few milliseconds: there a tenth, still more than twice what is
-        // read while the dialog waits.
+        // Under Wine each file takes milliseconds to make: on Windows a tenth as many, still
+        // more than twice what is read while the dialog waits.
         const int fileCount = vorrin::onWindows ? 2500 : 25000;
         const int folderCount = vorrin::onWindows ? 150 : 1500;
         QStringList files, folders;
