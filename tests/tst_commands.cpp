@@ -97,7 +97,10 @@ class CommandsTest : public QObject
     }
 
 private slots:
-    void initTestCase() { useTemporarySettings(folder); }
+    void initTestCase()
+    {
+        useTemporarySettings(folder);
+    }
     void init()
     {
         Module1::ChosenFile.clear();
