@@ -22,9 +22,12 @@ if [ "${1:-}" = --windows ]; then
         "$WINEPREFIX/drive_c/windows/Fonts/"
     # Wine hands no QT_ variable of ours to its programs: the prefix's own environment carries
     # them. Qt Test writes to the debugger, not to stdout, where it sees no Windows console;
-    # QT_FORCE_STDERR_LOGGING sends its report to stdout as on Linux.
+    # QT_FORCE_STDERR_LOGGING sends its report to stdout as on Linux. The offscreen platform
+    # finds no font of the system's by itself: QT_QPA_FONTDIR shows it the Fonts folder, so
+    # text is measured in Tahoma as the windows are.
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+    wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null
     wineserver --wait
     exec ctest --preset windows --parallel "$(nproc)"
 fi

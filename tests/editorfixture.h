@@ -4,27 +4,15 @@
 #include "chooser/module1.h"
 #include "editor/form1.h"
 #include "levelrows.h"
+#include "platformfixture.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QPoint>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace vorrin {
-
-// Keeps the tests' settings away from the user's own.
-inline void useTemporarySettings(const QTemporaryDir &folder)
-{
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
-}
-
-inline void forgetSettings()
-{
-    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                  + QStringLiteral("/TarvoVorrin.conf"));
-}
 
 // Where the grid stands in the window, in pixels.
 inline constexpr QPoint gridOrigin(8, 16);

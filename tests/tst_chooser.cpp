@@ -7,6 +7,7 @@
 #include "chooser/frmfilename.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
+#include "platformfixture.h"
 #include "scriptedboxes.h"
 
 #include <QApplication>
@@ -166,12 +167,6 @@ class ChooserTest : public QObject
 
     QString inFolder(QString text) const { return text.replace(QStringLiteral("%1"), folder); }
     QString native(const QString &path) const { return QDir::toNativeSeparators(path); }
-    bool settingStored() const
-    {
-        return QSettings(settingsDir->filePath(QStringLiteral("TarvoVorrin.conf")),
-                         QSettings::IniFormat)
-            .contains(QStringLiteral("Filenames/LastEdited"));
-    }
 
 private slots:
     void initTestCase() { startFolder = QDir::currentPath(); }
@@ -181,7 +176,8 @@ private slots:
         settingsDir = std::make_unique<QTemporaryDir>();
         folderDir = std::make_unique<QTemporaryDir>();
         QVERIFY(settingsDir->isValid() && folderDir->isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir->path()));
+        vorrin::useTemporarySettings(*settingsDir);
+        vorrin::forgetSettings();
         folder = QDir(folderDir->path()).canonicalPath();
         QVERIFY(QDir::setCurrent(folder));
         writeFile(folder + QStringLiteral("/level.lvl"));
@@ -264,6 +260,7 @@ private slots:
         writeFile(folder + QStringLiteral("/B.lvl"));
         writeFile(folder + QStringLiteral("/a.txt"));
         writeFile(folder + QStringLiteral("/.hidden.lvl"));
+        QVERIFY(vorrin::hideFile(folder + QStringLiteral("/.hidden.lvl")));
         QVERIFY(QDir(folder).mkdir(QStringLiteral(".cache")));
 #ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
@@ -361,8 +358,11 @@ private slots:
         QCOMPARE(Module1::ChosenFile, QStringLiteral("previous.lvl"));
         dialog.show();
         dialog.txtFilename->setText(inFolder(typed));
-        if (make == QLatin1String("file"))
+        if (make == QLatin1String("file")) {
             writeFile(inFolder(typed));
+            if (QFileInfo(typed).fileName().startsWith(QLatin1Char('.')))
+                QVERIFY(vorrin::hideFile(inFolder(typed)));
+        }
         if (typed.contains(QChar(0)))
             QTest::ignoreMessage(QtWarningMsg, "Broken filename passed to function");
 
@@ -476,7 +476,7 @@ private slots:
             QCOMPARE(first.txtFilename->text(), QString());
             first.cmdOk->click();
             QCOMPARE(Module1::ChosenFile, QString());
-            QVERIFY(!settingStored());
+            QVERIFY(!vorrin::settingStored());
         }
         const QString path = folder + QStringLiteral("/sub/inner.lvl");
         {
@@ -744,6 +744,8 @@ private slots:
 
     void driveListComesFromTheMountTableAlone()
     {
+        if (vorrin::onWindows)
+            QSKIP("Windows lists drive letters, not a mount table: see tst_windowschooser");
         FakeVolumes volumes(writeMountTable(), 300);
         frmFilename dialog(boxes, nullptr, volumes.source);
         QStringList drives;
@@ -760,6 +762,8 @@ private slots:
 
     void aVolumeThatDoesNotAnswerNeverFreezesTheDialog()
     {
+        if (vorrin::onWindows)
+            QSKIP("Windows lists drive letters, not a mount table: see tst_windowschooser");
         FakeVolumes volumes(writeMountTable(), 300);
         frmFilename dialog(boxes, nullptr, volumes.source);
         dialog.show();
@@ -796,6 +800,8 @@ private slots:
     // on a thread of its own, as a drive is; folders on the open folder's volume open at once.
     void aMountedFolderThatDoesNotAnswerNeverFreezesTheDialog()
     {
+        if (vorrin::onWindows)
+            QSKIP("Windows lists drive letters, not a mount table: see tst_windowschooser");
         const QString sub = folder + QStringLiteral("/sub");
         FakeVolumes volumes(
             writeMountTable(QStringLiteral("35 31 0:32 / %1 rw - fuse.sshfs far:/ rw\n").arg(sub)),
@@ -858,6 +864,8 @@ private slots:
 
     void aCurrentFolderThatIsGoneOpensElsewhere()
     {
+        if (vorrin::onWindows)
+            QSKIP("Windows keeps a process's current folder from being removed");
         const QString gone = folder + QStringLiteral("/gone");
         QVERIFY(QDir(folder).mkdir(QStringLiteral("gone")));
         QVERIFY(QDir::setCurrent(gone));
@@ -885,20 +893,26 @@ private slots:
         QFETCH(bool, openAnotherMeanwhile);
         const QString large = folder + QStringLiteral("/large");
         QVERIFY(QDir(folder).mkdir(QStringLiteral("large")));
+        // Under Wine each file takes milliseconds to make: on Windows a tenth as many, still
+        // more than twice what is read while the dialog waits.
+        const int fileCount = vorrin::onWindows ? 2500 : 25000;
+        const int folderCount = vorrin::onWindows ? 150 : 1500;
         QStringList files, folders;
-        for (int i = 0; i < 25000; ++i) {
+        for (int i = 0; i < fileCount; ++i) {
             // Mixed case, written out of order, so that the order shown is the sort's.
             const QString name = QStringLiteral("%1evel%2.lvl")
                                      .arg(i % 2 ? QLatin1Char('L') : QLatin1Char('l'))
-                                     .arg((i * 7919) % 25000, 5, 10, QLatin1Char('0'));
+                                     .arg((i * 7919) % fileCount, 5, 10, QLatin1Char('0'));
             writeFile(large + QLatin1Char('/') + name);
             files.append(name);
         }
-        for (int i = 0; i < 1500; ++i) {
-            folders.append(QStringLiteral("Folder%1").arg(1499 - i, 4, 10, QLatin1Char('0')));
+        for (int i = 0; i < folderCount; ++i) {
+            folders.append(
+                QStringLiteral("Folder%1").arg(folderCount - 1 - i, 4, 10, QLatin1Char('0')));
             QVERIFY(QDir(large).mkdir(folders.last()));
         }
         writeFile(large + QStringLiteral("/.hidden.lvl"));
+        QVERIFY(vorrin::hideFile(large + QStringLiteral("/.hidden.lvl")));
         files.sort(Qt::CaseInsensitive);
         folders.sort(Qt::CaseInsensitive);
 

@@ -4,12 +4,17 @@
 #include "editor/picturebox.h"
 #include "editorfixture.h"
 #include "files/gamestart.h"
-#include "inchild.h"
 #include "model/nibtable.h"
+#include "platformfailure.h"
+#include "platformfixture.h"
 #include "scripteddesktop.h"
+#ifndef Q_OS_WIN
+#include "inchild.h"
+#endif
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -23,9 +28,13 @@ const auto saveAdvice = QStringLiteral(
     "File not saved.  Check that the file you specified doesn't already exist, or that if it "
     "does, it isn't already open or is read-only.  A full path must be specified, for "
     "example C:\\LVL.TXT");
-const auto gameAdvice = QStringLiteral(
-    "Level saved, but the game could not be started.  Check that vorrin2.exe is in this "
-    "program's folder or on the PATH, and that Wine is installed to run it.");
+// Windows runs the game itself; elsewhere Wine runs it.
+const auto gameAdvice = onWindows
+    ? QStringLiteral("Level saved, but the game could not be started.  Check that vorrin2.exe "
+                     "is in this program's folder or on the PATH.")
+    : QStringLiteral("Level saved, but the game could not be started.  Check that vorrin2.exe "
+                     "is in this program's folder or on the PATH, and that Wine is installed to "
+                     "run it.");
 const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
@@ -62,8 +71,16 @@ class CommandsTest : public QObject
     Q_OBJECT
 
     QTemporaryDir folder;
+#ifdef Q_OS_WIN
+    // The build's name for it, made full while the current folder is still the build's.
+    QString standin = QFileInfo(QStringLiteral(STANDIN)).absoluteFilePath();
+#endif
 
-    QString path(const QString &name) const { return folder.filePath(name); }
+    // As the chooser gives it: in the system's own separators.
+    QString path(const QString &name) const
+    {
+        return QDir::toNativeSeparators(folder.filePath(name));
+    }
 
     // Paints a point into cell 21 with the left button, as a designer would.
     static void paintPoint(Form1 &form, int cell = 21)
@@ -80,11 +97,15 @@ class CommandsTest : public QObject
     }
 
 private slots:
-    void initTestCase() { useTemporarySettings(folder); }
+    void initTestCase()
+    {
+        useTemporarySettings(folder);
+    }
     void init()
     {
         Module1::ChosenFile.clear();
         Module1::DialogCaption.clear();
+        forgetSettings();
         for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(path(name));
     }
@@ -134,16 +155,15 @@ private slots:
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
-    // clang-format off
     void saveFailures_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("folder that does not exist") << "missing" << "2: No such file or directory";
-        QTest::newRow("a folder") << "folder" << "21: Is a directory";
-        QTest::newRow("read-only file") << "read-only" << "13: Permission denied";
+        QTest::newRow("folder that does not exist")
+            << "missing" << failureText(Fault::MissingFolder);
+        QTest::newRow("a folder") << "folder" << failureText(Fault::Folder);
+        QTest::newRow("read-only file") << "read-only" << failureText(Fault::ReadOnly);
     }
-    // clang-format on
     void saveFailures()
     {
         QFETCH(QString, kind);
@@ -152,7 +172,7 @@ private slots:
         if (kind == QLatin1String("missing"))
             target = path(QStringLiteral("nowhere/level.txt"));
         else if (kind == QLatin1String("folder"))
-            target = folder.path();
+            target = QDir::toNativeSeparators(folder.path());
         else {
             target = path(QStringLiteral("locked.txt"));
             QVERIFY(writeFile(target, "kept"));
@@ -270,14 +290,13 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QList<Message>>("boxes");
         QTest::newRow("cancelled") << QString() << QList<Message>{};
-        const QString gone = folder.filePath(QStringLiteral("removed meanwhile.txt"));
         QTest::newRow("file gone after the chooser")
-            << gone
-            << QList<Message>{
-                   failureBox(QStringLiteral("2: No such file or directory"), loadAdvice)};
-        QTest::newRow("a folder") << folder.path()
-                                  << QList<Message>{failureBox(QStringLiteral("21: Is a directory"),
-                                                               loadAdvice)};
+            << path(QStringLiteral("removed meanwhile.txt"))
+            << QList<Message>{failureBox(failureText(Fault::MissingFile), loadAdvice)};
+        const QString aFolder = QDir::toNativeSeparators(folder.path());
+        QTest::newRow("a folder") << aFolder
+                                  << QList<Message>{
+                                         failureBox(failureText(Fault::Folder), loadAdvice)};
     }
     void loadCancelledOrFailing()
     {
@@ -422,6 +441,9 @@ private slots:
         Module1::ChosenFile = target; // as a Load through the chooser leaves it
         desktop.chooserResults = {QString()};
         if (unreadable) {
+#ifdef Q_OS_WIN
+            QSKIP("no other user to click as: Windows has no fork, and Wine no file ACLs");
+#else
             // Root reads any file: the click runs as nobody, who may reach but not read it.
             QVERIFY(QFile::setPermissions(folder.path(),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -439,6 +461,7 @@ private slots:
             QCOMPARE(clicked.report, QByteArray("1 0")); // asked for a file, started nothing
             QCOMPARE(readFile(target), onDisk);
             return;
+#endif
         }
         form.cmdtestlevel->click();
 
@@ -480,19 +503,16 @@ private slots:
         QTest::addColumn<bool>("gameMissing");
         QTest::addColumn<QList<Message>>("boxes");
         QTest::addColumn<bool>("written");
-        const QString good = folder.filePath(QStringLiteral("good.txt"));
+        const QString good = path(QStringLiteral("good.txt"));
         QTest::newRow("game missing: file written, then the failure")
             << good << true
             << QList<Message>{informationBox(QStringLiteral("File saved as ") + good
                                              + QStringLiteral(".  Click OK to run level.")),
-                              failureBox(QStringLiteral("2: No such file or directory"),
-                                         gameAdvice)}
+                              failureBox(failureText(Fault::MissingFile), gameAdvice)}
             << true;
         QTest::newRow("write fails: no game")
-            << folder.filePath(QStringLiteral("nowhere/level.txt")) << false
-            << QList<Message>{failureBox(QStringLiteral("2: No such file or directory"),
-                                         saveAdvice)}
-            << false;
+            << path(QStringLiteral("nowhere/level.txt")) << false
+            << QList<Message>{failureBox(failureText(Fault::MissingFolder), saveAdvice)} << false;
     }
     void testLevelFailures()
     {
@@ -514,22 +534,36 @@ private slots:
         QCOMPARE(Module1::ChosenFile, chosen);
     }
 
-    // The real start: a Windows game beside the editor runs through wine from the PATH.
+    // The real start: a Windows game beside the editor runs through wine from the PATH; on
+    // Windows the game itself starts, here a stand-in that reports its command line.
     void testLevelStartsTheRealGame_data()
     {
         QTest::addColumn<bool>("game");
         QTest::addColumn<bool>("wine");
         QTest::newRow("no game anywhere") << false << false;
         QTest::newRow("Windows game, no wine") << true << false;
-        QTest::newRow("Windows game through wine") << true << true;
+        QTest::newRow(onWindows ? "the game beside the editor" : "Windows game through wine")
+            << true << true;
     }
     void testLevelStartsTheRealGame()
     {
         QFETCH(bool, game);
         QFETCH(bool, wine);
+        if (onWindows && game && !wine)
+            QSKIP("Windows starts the game itself: there is no Wine to be missing");
         QTemporaryDir scratch;
         QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("path")));
         const QString record = scratch.filePath(QStringLiteral("wine arguments"));
+        const QString level = path(QStringLiteral("my level.txt"));
+#ifdef Q_OS_WIN
+        if (game) {
+            QVERIFY(QFile::copy(standin, scratch.filePath(QStringLiteral("vorrin2.exe"))));
+            qputenv("VORRIN_STANDIN_REPORT", QDir::toNativeSeparators(record).toUtf8());
+        }
+        // Its command line, then the show state it was asked for: minimized.
+        const QString started
+            = QStringLiteral("vorrin2.exe \"%1\"\n%2\n1\n").arg(level).arg(SW_SHOWMINIMIZED);
+#else
         if (game)
             QVERIFY(writeFile(scratch.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
         if (wine) {
@@ -541,13 +575,15 @@ private slots:
             QVERIFY(
                 QFile(script).setPermissions(QFile(script).permissions() | QFileDevice::ExeOwner));
         }
+        const QString started = scratch.filePath(QStringLiteral("vorrin2.exe")) + '\n'
+            + QStringLiteral("Z:") + QString(level).replace('/', '\\') + '\n';
+#endif
         const QByteArray originalPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(scratch.filePath(QStringLiteral("path"))));
         RealStartDesktop desktop;
         desktop.editorFolder = scratch.path();
         Form1 form(desktop, QString());
         paintPoint(form);
-        const QString level = path(QStringLiteral("my level.txt"));
         desktop.chooserResults = {level};
         form.cmdtestlevel->click();
         qputenv("PATH", originalPath);
@@ -556,16 +592,14 @@ private slots:
         QList<Message> boxes{informationBox(QStringLiteral("File saved as ") + level
                                             + QStringLiteral(".  Click OK to run level."))};
         if (!wine)
-            boxes << failureBox(QStringLiteral("2: No such file or directory"), gameAdvice);
+            boxes << failureBox(failureText(Fault::MissingFile), gameAdvice);
         QCOMPARE(desktop.boxes, boxes);
         QCOMPARE(form.state().levelChanged, !wine);
         if (wine) {
             QDeadlineTimer deadline(10000);
             while (!QFile::exists(record) && !deadline.hasExpired())
                 QThread::msleep(10);
-            const QString windowsLevel = QStringLiteral("Z:") + QString(level).replace('/', '\\');
-            QCOMPARE(QString::fromUtf8(readFile(record)),
-                     scratch.filePath(QStringLiteral("vorrin2.exe")) + '\n' + windowsLevel + '\n');
+            QCOMPARE(QString::fromUtf8(readFile(record)), started);
         }
     }
 };

@@ -6,8 +6,11 @@
 #include "chooser/frmfilename.h"
 #include "editor/qtdesktop.h"
 #include "editorfixture.h"
-#include "nativefile.h"
+#include "platformfailure.h"
 #include "showntext.h"
+#ifndef Q_OS_WIN
+#include "nativefile.h"
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -155,7 +159,9 @@ private slots:
     void savedPathIsShownAsTyped()
     {
         QFETCH(QString, name);
-        const QString path = folder.filePath(name);
+        if (onWindows && name.contains(QRegularExpression(QStringLiteral("[<>]"))))
+            QSKIP("Windows forbids < and > in file names: the file cannot be saved");
+        const QString path = QDir::toNativeSeparators(folder.filePath(name));
         QFile::remove(path);
         QtDesktop desktop;
         Form1 window(desktop, QString());
@@ -196,6 +202,9 @@ private slots:
     // the box that names the reason, as typing it does, and not "Can't find the file".
     void loadANameThatIsNotUtf8()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names are UTF-16, as a QString is: every name decodes");
+#else
         const QString levels = QDir(folder.path()).canonicalPath() + QStringLiteral("/latin1");
         QVERIFY(QDir().mkpath(levels));
         const QByteArray named = nativeName(levels, "lvl\xff.txt");
@@ -216,6 +225,7 @@ private slots:
                      QStringLiteral("84: Invalid or incomplete multibyte or wide character")),
                  qPrintable(shown));
         QCOMPARE(::unlink(named.constData()), 0); // Qt's own removal cannot name it
+#endif
     }
 
     // Every label of both windows shows its text as written; no tool tip reads as markup.
@@ -297,13 +307,15 @@ private slots:
         QtDesktop desktop;
         SeenBox seen;
         answerNextBox(seen, Qt::Key(key));
-        desktop.tell({.title = title,
-                      .text = QStringLiteral("2: No such file or directory\r\n\r\nFile not saved."),
-                      .icon = Message::Icon(icon)});
+        desktop.tell(
+            {.title = title,
+             .text = failureText(Fault::MissingFile) + QStringLiteral("\r\n\r\nFile not saved."),
+             .icon = Message::Icon(icon)});
         QCOMPARE(seen.title, shownTitle);
         QCOMPARE(seen.icon, QMessageBox::Icon(shownIcon));
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(seen.text, QStringLiteral("2: No such file or directory\n\nFile not saved."));
+        QCOMPARE(seen.text,
+                 failureText(Fault::MissingFile) + QStringLiteral("\n\nFile not saved."));
         QCOMPARE(seen.shown, seen.text);
     }
 };

@@ -5,10 +5,12 @@
 #include "editor/picturebox.h"
 #include "editorfixture.h"
 #include "model/nibtable.h"
+#include "platformfailure.h"
 #include "scripteddesktop.h"
 #include "showntext.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +23,8 @@ class StartupTest : public QObject
     Q_OBJECT
 
     QTemporaryDir folder;
+
+    static QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
     QString levelFile(const QByteArray &bytes, const QString &name = QStringLiteral("start.txt"))
     {
@@ -168,18 +172,22 @@ private slots:
     {
         QTest::addColumn<QString>("commandLine");
         QTest::addColumn<QString>("expectedLabel");
-        const QString missing = folder.filePath(QStringLiteral("gone.txt"));
+        const auto failed = [](const QString &failure, const QString &path) {
+            return failure + QStringLiteral(": ") + path;
+        };
+        const QString missing = native(folder.filePath(QStringLiteral("gone.txt")));
         QTest::newRow("missing file")
-            << missing << QStringLiteral("2: No such file or directory: ") + missing;
+            << missing << failed(failureText(Fault::MissingFile), missing);
+        const QString quotes = QStringLiteral("\"\"");
         QTest::newRow("two quotes alone are the path")
-            << "\"\"" << QStringLiteral("2: No such file or directory: \"\"");
-        QTest::newRow("a folder") << folder.path()
-                                  << QStringLiteral("21: Is a directory: ") + folder.path();
+            << quotes << failed(missingFileText(quotes), quotes);
+        QTest::newRow("a folder") << native(folder.path())
+                                  << failed(failureText(Fault::Folder), native(folder.path()));
         // Paths that read as markup are shown as the characters they hold.
         for (const char *name : {"<b>x.txt", "<font color=red size=7>elsewhere<!--real.txt",
                                  "a &amp; b &lt;c&gt;.txt", "x > y & z.txt"}) {
-            const QString path = folder.filePath(QLatin1String(name));
-            QTest::newRow(name) << path << QStringLiteral("2: No such file or directory: ") + path;
+            const QString path = native(folder.filePath(QLatin1String(name)));
+            QTest::newRow(name) << path << failed(missingFileText(QLatin1String(name)), path);
         }
     }
     void failedStartReadWaitsInTheHiddenLabel()

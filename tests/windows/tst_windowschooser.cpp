@@ -1,16 +1,26 @@
 // The chooser on Windows: files marked hidden or system stay out of the file list and count as
 // missing for a loading caller; the drive list holds drive letters; the remembered path lives
-// in the registry at HKEY_CURRENT_USER\Software\TarvoVorrin\Filenames, value LastEdited.
+// in the registry at HKEY_CURRENT_USER\Software\TarvoVorrin\Filenames, value LastEdited; a
+// drive that does not answer never freezes the dialog.
 
 #include "chooser/choosablefile.h"
+#include "chooser/folderlist.h"
+#include "chooser/frmfilename.h"
+#include "chooser/messageboxes.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
 #include "windowstest.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace vorrin;
 
@@ -124,6 +134,55 @@ private slots:
         QCOMPARE(readLastEdited(), other);
     }
 
+    // A drive whose server is gone is asked on a thread of its own: the dialog goes on, on
+    // its old folder, names the drive, and drops the answer that comes too late.
+    void aDriveThatDoesNotAnswerNeverFreezesTheDialog()
+    {
+        const QString current = QDir::currentPath();
+        QString hung;
+        for (const QFileInfo &drive : QDir::drives()) {
+            if (!current.startsWith(drive.absolutePath(), Qt::CaseInsensitive))
+                hung = drive.absolutePath();
+        }
+        if (hung.isEmpty())
+            QSKIP("this machine has no drive but the current folder's");
+        // Held by the test and by the thread that asks, which may outlive the dialog.
+        struct Waiting {
+            QSemaphore started;
+            QSemaphore released;
+        };
+        const auto waiting = std::make_shared<Waiting>();
+        const VolumeSource source{QString(),
+                                  [waiting, hung](const QString &folder) {
+                                      if (!folder.startsWith(hung, Qt::CaseInsensitive))
+                                          return canOpenFolder(folder);
+                                      waiting->started.release();
+                                      waiting->released.acquire();
+                                      return true;
+                                  },
+                                  300};
+        QtMessageBoxes boxes;
+        frmFilename dialog(boxes, nullptr, source);
+        dialog.show();
+        const QVariant drive = dialog.drvDrives->currentData();
+        const QString hungFolder = Volumes(source).currentFolderOn(hung);
+
+        // Whatever the outcome, the thread may end with the test.
+        auto release = qScopeGuard([waiting] { waiting->released.release(); });
+        dialog.drvDrives->setCurrentIndex(dialog.drvDrives->findData(hung));
+        QVERIFY2(waiting->started.tryAcquire(1, 5000),
+                 qPrintable(hung + QStringLiteral(" was never asked")));
+        QCOMPARE(dialog.dirDirs->path(), current);
+        QTRY_COMPARE(dialog.lblInfo->text(),
+                     QStringLiteral("Can't read the folder %1.")
+                         .arg(QDir::toNativeSeparators(hungFolder)));
+        QCOMPARE(dialog.drvDrives->currentData(), drive);
+        release.dismiss();
+        waiting->released.release();
+        QTest::qWait(100); // the late answer arrives and is dropped
+        QCOMPARE(dialog.dirDirs->path(), current);
+    }
+
     void absentSettingReadsEmpty()
     {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited");
@@ -132,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WindowsChooserTest)
+QTEST_MAIN(WindowsChooserTest)
 #include "tst_windowschooser.moc"
