@@ -28,7 +28,9 @@ if [ "${1:-}" = --windows ]; then
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
     wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null
-    wineserver --wait
+    # The prefix is ready once its server has ended. A program of the prefix's own that lingers
+    # (seen once: a second services.exe) must not hold the suite up: it is ended after a while.
+    timeout 300 wineserver --wait || wineserver --kill
     exec ctest --preset windows --parallel "$(nproc)"
 fi
 source scripts/prepare.sh

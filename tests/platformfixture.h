@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
+#include <QByteArray>
 #include <QDir>
 
 #include <qt_windows.h>
@@ -31,7 +32,45 @@ inline constexpr bool onWindows = false;
 // (RESOURCE_LOCK vorrin_registry), and each test begins by forgetting it.
 inline const wchar_t settingsKey[] = L"Software\\TarvoVorrin\\Filenames";
 
-inline void useTemporarySettings(const QTemporaryDir &) { }
+// The registry has no folder of the tests' own: the user's value, as it was, is put back
+// when the test program ends.
+class KeptUserSetting
+{
+public:
+    KeptUserSetting()
+    {
+        DWORD size = 0;
+        if (RegGetValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited", RRF_RT_ANY, &type, nullptr,
+                         &size)
+            != ERROR_SUCCESS)
+            return;
+        bytes.resize(size);
+        held = RegGetValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited", RRF_RT_ANY, &type,
+                            bytes.data(), &size)
+            == ERROR_SUCCESS;
+        bytes.resize(size);
+    }
+    ~KeptUserSetting()
+    {
+        if (held)
+            RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited", type, bytes.constData(),
+                            DWORD(bytes.size()));
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited");
+    }
+    KeptUserSetting(const KeptUserSetting &) = delete;
+    KeptUserSetting &operator=(const KeptUserSetting &) = delete;
+
+private:
+    QByteArray bytes;
+    DWORD type = REG_NONE;
+    bool held = false;
+};
+
+inline void useTemporarySettings(const QTemporaryDir &)
+{
+    static KeptUserSetting kept;
+}
 
 inline void forgetSettings()
 {

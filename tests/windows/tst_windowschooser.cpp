@@ -3,6 +3,7 @@
 // in the registry at HKEY_CURRENT_USER\Software\TarvoVorrin\Filenames, value LastEdited; a
 // drive that does not answer never freezes the dialog.
 
+#include "../platformfixture.h"
 #include "chooser/choosablefile.h"
 #include "chooser/folderlist.h"
 #include "chooser/frmfilename.h"
@@ -26,8 +27,6 @@ using namespace vorrin;
 
 namespace {
 
-const wchar_t settingsKey[] = L"Software\\TarvoVorrin\\Filenames";
-
 // The value as the registry holds it, read past QSettings; "(absent)" when there is none.
 QString registryValue()
 {
@@ -45,6 +44,8 @@ QString registryValue()
 class WindowsChooserTest : public QObject
 {
     Q_OBJECT
+
+    KeptUserSetting kept;
 
 private slots:
     void hiddenAndSystemFilesLeftOut_data()
