@@ -1,5 +1,6 @@
-// Level files on Windows: a save refused by the read-only attribute or by another program
-// leaves the file as it was; a hard link keeps both names on the new level; a new level is
+// Level files on Windows: a save refused by the read-only attribute, by the file's ACL or by
+// another program leaves the file as it was; a folder that takes no new file is written in
+// place; a hard link keeps both names on the new level; a new level is
 // 330 bytes with nothing left behind; reading refuses what is no small disk file; every
 // failure carries the system's own number and FormatMessageW's text for it, and says whether
 // it is a missing file or folder.
@@ -9,8 +10,10 @@
 #include "files/plainfile.h"
 #include "model/levelgrid.h"
 #include "windowstest.h"
+#include "winelock.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,53 @@ private slots:
         const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         QCOMPARE(GetFileAttributesW(wide(level)) & marks, attributes & marks);
         QCOMPARE(leftovers({QStringLiteral("level.txt")}), QStringList());
+    }
+
+    // What an ACL refuses. A file that may not be written fails as the read-only one does. A
+    // folder that takes no new file cannot hold the replacement: an existing level is written
+    // in place instead, and a new one fails, with nothing made.
+    void refusedByTheSystem_data()
+    {
+        QTest::addColumn<bool>("lockedFile");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a file that may not be written") << true << true << false;
+        QTest::newRow("a folder without new files, existing level") << false << true << true;
+        QTest::newRow("a folder without new files, new level") << false << false << false;
+    }
+
+    void refusedByTheSystem()
+    {
+        QFETCH(bool, lockedFile);
+        QFETCH(bool, existing);
+        QFETCH(bool, saved);
+        const QString folder = scratch.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString level = nativeName(folder + QStringLiteral("/level.txt"));
+        if (existing)
+            QVERIFY(writeBytes(level, oldLevel));
+        const QString locked = lockedFile ? level : folder;
+        // Unlocked whatever happens, or said loudly: an immutable name outlives the test.
+        auto unlock = qScopeGuard([&] {
+            if (const QString why = setImmutable(locked, false); !why.isEmpty())
+                qWarning("%s is left immutable: %s", qPrintable(locked), qPrintable(why));
+            QFile::remove(level);
+            QDir().rmdir(folder);
+        });
+        if (const QString why = setImmutable(locked, true); !why.isEmpty())
+            QSKIP(qPrintable(why));
+
+        const auto failure = WriteLevelFile(level, newLevel);
+        if (saved) {
+            QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+            QCOMPARE(contents(level), newLevel);
+        } else {
+            QVERIFY2(failure, "the save went through");
+            QCOMPARE(failure->text(), QStringLiteral("5: ") + systemText(ERROR_ACCESS_DENIED));
+            QCOMPARE(contents(level), existing ? oldLevel : QByteArray("(unreadable)"));
+        }
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(names, existing ? QStringList{QStringLiteral("level.txt")} : QStringList());
     }
 
     void hardLinkKept_data()

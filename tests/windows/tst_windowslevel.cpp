@@ -4,14 +4,13 @@
 // on its picture.
 
 #include "windowstest.h"
+#include "winelock.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
@@ -29,59 +28,6 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                   | QDir::NoDotAndDotDot);
-}
-
-// The Linux name Wine gives a Windows one, or empty where there is none.
-QString unixName(const QString &path)
-{
-    using Convert = char *(CDECL *)(const wchar_t *);
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char *name = convert ? convert(wide(nativeName(path))) : nullptr;
-    if (name == nullptr)
-        return QString();
-    const QString result = QString::fromLocal8Bit(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-// Whether a new file may be made in the folder now; it is gone again at once.
-bool takesNewFiles(const QString &folder)
-{
-    const HANDLE file
-        = CreateFileW(wide(nativeName(folder + QStringLiteral("/probe.tmp"))), GENERIC_WRITE, 0,
-                      nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(file);
-    return true;
-}
-
-// Makes a folder take no new file while the files in it may still be written, as an ACL that
-// refuses adding files does on Windows; or undoes it. Wine asks no ACL, so the folder is made
-// immutable in Linux's terms (chattr +i), which Wine reports as access denied. Wine starts a
-// Linux program as its own, but with no handle to wait on: its effect is waited for instead.
-// Empty when done, otherwise why not.
-QString lockFolder(const QString &folder, bool locked)
-{
-    if (!underWine())
-        return QStringLiteral("a folder is locked with Linux's chattr, under Wine only");
-    const QString name = unixName(folder);
-    if (name.isEmpty())
-        return QStringLiteral("Wine gives no Linux name for ") + folder;
-    const QString flag = locked ? QStringLiteral("+i") : QStringLiteral("-i");
-    if (!QProcess::startDetached(QStringLiteral("Z:\\usr\\bin\\chattr"), {flag, name}))
-        return QStringLiteral("chattr could not be started");
-    // A safety net: chattr takes a few milliseconds.
-    const QDeadlineTimer deadline(10000);
-    while (takesNewFiles(folder) == locked) {
-        if (deadline.hasExpired())
-            return QStringLiteral("chattr %1 %2 changed nothing (it needs ext4 or a file system "
-                                  "like it, and the right to set the immutable flag)")
-                .arg(flag, name);
-        QThread::msleep(10);
-    }
-    return QString();
 }
 
 class WindowsLevel : public QObject
@@ -384,10 +330,10 @@ private slots:
             QVERIFY(writeBytes(folder + QLatin1Char('/') + name, old));
         // Unlocked whatever happens, or said loudly: an immutable folder outlives the test.
         auto unlock = qScopeGuard([&folder] {
-            if (const QString why = lockFolder(folder, false); !why.isEmpty())
+            if (const QString why = setImmutable(folder, false); !why.isEmpty())
                 qWarning("%s is left immutable: %s", qPrintable(folder), qPrintable(why));
         });
-        if (const QString why = lockFolder(folder, true); !why.isEmpty())
+        if (const QString why = setImmutable(folder, true); !why.isEmpty())
             QSKIP(qPrintable(why));
         QVERIFY(!takesNewFiles(folder));
         QCOMPARE(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
