@@ -137,8 +137,15 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
             QSKIP("lintian is not installed (./test.sh installs it)");
-        QVERIFY2(!lintianReport.contains(QStringLiteral(": hardening-no-")),
-                 qPrintable(lintianReport));
+        // A Debug or sanitizer build is not fortified, so only there may a fortify tag show.
+        QStringList gaps;
+        const QRegularExpression gap(QStringLiteral("^\\w: [^:]+: (hardening-no-[\\w-]+)"),
+                                     QRegularExpression::MultilineOption);
+        for (const auto &match : gap.globalMatch(lintianReport))
+            if (VORRIN_FORTIFIED
+                || match.captured(1) != QStringLiteral("hardening-no-fortify-functions"))
+                gaps.append(match.captured(1));
+        QVERIFY2(gaps.isEmpty(), qPrintable(lintianReport));
     }
 
     void programsAreHardened_data()

@@ -31,7 +31,10 @@ FileList::FileList(QWidget *parent) : QListWidget(parent), rowSize(new RowSize(t
 {
     setItemDelegate(rowSize);
     setUniformItemSizes(true);
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { rowSize->largest = QSize(); });
+    // Tied to the delegate, not to the list: the model resets once more as the list's children
+    // go, when the list's own members are gone.
+    connect(model(), &QAbstractItemModel::modelReset, rowSize,
+            [size = rowSize] { size->largest = QSize(); });
 }
 
 // The widths of a name's characters added up: kerning aside, the width it is drawn in.
