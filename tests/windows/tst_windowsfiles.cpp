@@ -133,16 +133,14 @@ private slots:
         const QString level = nativeName(folder + QStringLiteral("/level.txt"));
         if (existing)
             QVERIFY(writeBytes(level, oldLevel));
-        const QString locked = lockedFile ? level : folder;
-        // Unlocked whatever happens, or said loudly: an immutable name outlives the test.
-        auto unlock = qScopeGuard([&] {
-            if (const QString why = setImmutable(locked, false); !why.isEmpty())
-                qWarning("%s is left immutable: %s", qPrintable(locked), qPrintable(why));
+        // The scratch folder's cleanup reaches no subfolder; the lock goes first.
+        auto removeFolder = qScopeGuard([&] {
             QFile::remove(level);
             QDir().rmdir(folder);
         });
-        if (const QString why = setImmutable(locked, true); !why.isEmpty())
-            QSKIP(qPrintable(why));
+        const Immutable lock(lockedFile ? level : folder);
+        if (!lock.refusal().isEmpty())
+            QSKIP(qPrintable(lock.refusal()));
 
         const auto failure = WriteLevelFile(level, newLevel);
         if (saved) {

@@ -328,13 +328,9 @@ private slots:
         const QByteArray old("not a map\r\n");
         for (const QString &name : existing)
             QVERIFY(writeBytes(folder + QLatin1Char('/') + name, old));
-        // Unlocked whatever happens, or said loudly: an immutable folder outlives the test.
-        auto unlock = qScopeGuard([&folder] {
-            if (const QString why = setImmutable(folder, false); !why.isEmpty())
-                qWarning("%s is left immutable: %s", qPrintable(folder), qPrintable(why));
-        });
-        if (const QString why = setImmutable(folder, true); !why.isEmpty())
-            QSKIP(qPrintable(why));
+        const Immutable lock(folder);
+        if (!lock.refusal().isEmpty())
+            QSKIP(qPrintable(lock.refusal()));
         QVERIFY(!takesNewFiles(folder));
         QCOMPARE(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 

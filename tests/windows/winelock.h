@@ -73,3 +73,27 @@ inline QString setImmutable(const QString &path, bool on)
         QThread::msleep(10);
     }
 }
+
+// The flag for as long as this lives. It is cleared as this goes, however the test ended, or
+// that is said loudly: an immutable name outlives the test and its temporary folder.
+class Immutable
+{
+public:
+    explicit Immutable(const QString &path) : path(path), why(setImmutable(path, true)) { }
+    ~Immutable()
+    {
+        if (!why.isEmpty())
+            return;
+        if (const QString left = setImmutable(path, false); !left.isEmpty())
+            qWarning("%s is left immutable: %s", qPrintable(path), qPrintable(left));
+    }
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+
+    // Empty when the flag is set, otherwise why not; the test skips with it.
+    const QString &refusal() const { return why; }
+
+private:
+    QString path;
+    QString why;
+};
