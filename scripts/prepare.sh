@@ -28,7 +28,8 @@ editor_packages=(
 # zstd-compressed maps, check vorrin-level's maps with Tiled's own tools, and look at the
 # running editor through the desktop's accessibility stack (a private D-Bus session, an X
 # server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side); the
-# MinGW-w64 cross compiler builds the Windows game launcher and a stand-in game that Wine runs.
+# MinGW-w64 cross compiler builds the Windows game launcher and a stand-in game that Wine runs;
+# libfuse3 serves a volume that stops answering, which the editor must never wait on.
 test_packages=(
     desktop-file-utils
     appstream
@@ -37,6 +38,7 @@ test_packages=(
     scdoc
     lintian
     libzstd-dev
+    libfuse3-dev
     tiled
     dbus-daemon
     xvfb
