@@ -82,8 +82,11 @@ void levelRow(const LevelGrid &grid, int y, int tallest, png_byte *row)
         if (!shown.visible || line >= picture.height)
             continue;
         const int pixels = std::min(picture.width, width - left);
-        std::memcpy(row + left * bytesPerPixel, picture.row(line),
-                    std::size_t(pixels) * bytesPerPixel);
+        png_byte *to = row + left * bytesPerPixel;
+        if (pixels == cellPixels) // a copy of known length, made inline: the usual picture
+            std::memcpy(to, picture.row(line), cellPixels * bytesPerPixel);
+        else
+            std::memcpy(to, picture.row(line), std::size_t(pixels) * bytesPerPixel);
     }
 }
 
