@@ -16,8 +16,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
@@ -27,8 +27,8 @@
 #include <cstring>
 #include <vector>
 
-#include <png.h>
 #include <fcntl.h>
+#include <png.h>
 #include <unistd.h>
 
 namespace {

@@ -204,8 +204,8 @@ Figure instructionFigure(const QString &name, double measured, double floor,
 // package installs it; none for an editor run from its build tree.
 QString fontFolderOf(const QString &editor)
 {
-    const QString folder = QFileInfo(editor).absolutePath()
-        + QStringLiteral("/../share/vorrin-tarvo/fonts");
+    const QString folder
+        = QFileInfo(editor).absolutePath() + QStringLiteral("/../share/vorrin-tarvo/fonts");
     return QFileInfo::exists(folder) ? QDir::cleanPath(folder) : QString();
 }
 
@@ -219,8 +219,11 @@ void addStartUpInstructions(std::vector<Figure> &figures, const QDir &work, cons
     QStringList floorArguments{QStringLiteral("--buttons")};
     if (const QString fonts = fontFolderOf(editor.path); !fonts.isEmpty())
         floorArguments << fonts;
-    const Program floor{QStringLiteral("window floor"), QStringLiteral(BENCH_WINDOW),
-                        floorArguments, editor.environment, {}};
+    const Program floor{QStringLiteral("window floor"),
+                        QStringLiteral(BENCH_WINDOW),
+                        floorArguments,
+                        editor.environment,
+                        {}};
     const auto count = [&](const Program &program) {
         return instructionsOf(work, program.path, program.arguments,
                               platform + program.environment);
@@ -300,10 +303,10 @@ void addRenderCount(std::vector<Figure> &figures, const QDir &work, const QStrin
                               {});
     };
     const QString pictures = work.filePath(QStringLiteral("counted-pictures"));
-    const double perLevel = perItem(render(levels, pictures),
-                                    render(levels.mid(0, 1),
-                                           work.filePath(QStringLiteral("counted-picture"))),
-                                    levels.size());
+    const double perLevel
+        = perItem(render(levels, pictures),
+                  render(levels.mid(0, 1), work.filePath(QStringLiteral("counted-picture"))),
+                  levels.size());
     const double writing = instructionsOf(work, QStringLiteral(BENCH_CHILD),
                                           {QStringLiteral("--png-floor"), pictures}, {});
     figures.push_back(
@@ -323,18 +326,18 @@ void addCheckCount(std::vector<Figure> &figures, const QDir &work, const QString
     };
     const QString tool = QStringLiteral(LEVEL_TOOL);
     const QString child = QStringLiteral(BENCH_CHILD);
-    const double perFile = perItem(count(tool, QStringList{QStringLiteral("check")} + files),
-                                   count(tool, {QStringLiteral("check"), files.first()}),
-                                   files.size());
-    const double qfile = count(child, QStringList{QStringLiteral("--qfile-each")} + files)
-        / double(files.size());
-    const double plain = count(child, QStringList{QStringLiteral("--plain-each")} + files)
-        / double(files.size());
+    const double perFile
+        = perItem(count(tool, QStringList{QStringLiteral("check")} + files),
+                  count(tool, {QStringLiteral("check"), files.first()}), files.size());
+    const double qfile
+        = count(child, QStringList{QStringLiteral("--qfile-each")} + files) / double(files.size());
+    const double plain
+        = count(child, QStringList{QStringLiteral("--plain-each")} + files) / double(files.size());
     const QString name = QStringLiteral("vorrin-level check, per file, 1,000 files, instructions");
     constexpr double goal = 12000;
-    Figure check = instructionFigure(name, perFile, qfile, QString(),
-                                     QStringLiteral("<= 12 k instructions"), 0,
-                                     QStringLiteral("see the notes below the table"));
+    Figure check
+        = instructionFigure(name, perFile, qfile, QString(), QStringLiteral("<= 12 k instructions"),
+                            0, QStringLiteral("see the notes below the table"));
     if (perFile > 0 && qfile > 0) {
         check.measured = thousands(perFile);
         check.floor = thousands(qfile) + QStringLiteral(" QFile opening and reading the file");
@@ -359,7 +362,8 @@ void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
     QStringList files;
     for (int i = 0; i < levels; ++i) {
         files << QDir(work.absoluteFilePath(QStringLiteral("counted")))
-                     .absoluteFilePath(QStringLiteral("level%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+                     .absoluteFilePath(
+                         QStringLiteral("level%1.txt").arg(i, 4, 10, QLatin1Char('0')));
         QFile file(files.last());
         if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0) {
             figures.push_back(notMeasured(QStringLiteral("render and check, instructions"),

@@ -158,8 +158,7 @@ Report reportOf(const QByteArray &name, const LevelScan &scan)
         }
     }
     if (unknownCodes > LevelScan::keptLines)
-        codeRows.append("... and "
-                        + counted(unknownCodes - LevelScan::keptLines, "code", "codes")
+        codeRows.append("... and " + counted(unknownCodes - LevelScan::keptLines, "code", "codes")
                         + " more outside the nib table");
 
     report.whole = scan.full() && unknownCodes == 0;
@@ -191,10 +190,10 @@ Report reportOf(const QByteArray &name, const LevelScan &scan)
     for (const LevelScan::Line &line : scan.passedOver())
         details.append(passedOverRow(line));
     if (scan.passedOverCount() > scan.passedOver().size())
-        details.append("... and "
-                       + counted(scan.passedOverCount() - scan.passedOver().size(), "more line",
-                                 "more lines")
-                       + " passed over");
+        details.append(
+            "... and "
+            + counted(scan.passedOverCount() - scan.passedOver().size(), "more line", "more lines")
+            + " passed over");
     details.append(codeRows);
 
     if (scan.nonEmptyLinesAfter() > 0)

@@ -50,7 +50,8 @@ QByteArray shownName(const QString &name)
 {
     // Printable ASCII, the usual name, needs no escape and is the same bytes in every
     // terminal's encoding.
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() - 0x20u < 0x5Fu; }))
+    if (std::all_of(name.cbegin(), name.cend(),
+                    [](QChar c) { return c.unicode() - 0x20u < 0x5Fu; }))
         return name.toLatin1();
     return shown(name).toLocal8Bit();
 }
