@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 namespace vorrin {
@@ -61,6 +62,18 @@ FolderList::FolderList(QWidget *parent) : QTreeWidget(parent)
             [this](QTreeWidgetItem *item) { open(item); });
 }
 
+FolderList::~FolderList()
+{
+    if (shown)
+        shown->leave();
+}
+
+void FolderList::Listing::leave()
+{
+    left = true;
+    shown.give(true); // a worker waiting to read the rest sees it is left
+}
+
 void FolderList::setVolumes(const Volumes &known, int patienceMilliseconds)
 {
     volumes = std::make_shared<const Volumes>(known);
@@ -84,6 +97,57 @@ struct Opening {
     FolderEntries entries;
 };
 
+// One folder to open, with everything the worker uses: the job may outlive the list.
+struct Job {
+    QString folder;
+    QString volume;
+    std::shared_ptr<Answer<Opening>> answer;      // the first batch, for the list that waits
+    std::shared_ptr<FolderList::Listing> listing; // whether to read the rest
+    std::function<void(FolderEntries)> rest;      // the whole of a large folder, later
+    std::shared_ptr<const Volumes> volumes;       // none: every folder on one volume
+    int linkPatience;
+};
+
+void openOnWorker(const Job &job)
+{
+    Opening opening;
+    const QFileInfo info(job.folder);
+    if (!canRead(info)) {
+        job.answer->give(opening);
+        return;
+    }
+    opening.opens = true;
+    opening.target = QDir::cleanPath(info.absoluteFilePath());
+    opening.chain.append(opening.target);
+    for (QDir up(opening.target); !up.isRoot() && up.cdUp();)
+        opening.chain.prepend(up.absolutePath());
+    opening.root = job.volumes ? job.volumes->rootOf(opening.target) : QString();
+    const VolumeOf volumeOf = [volumes = job.volumes](const QString &path) {
+        return volumes ? volumes->rootAbove(path) : QString();
+    };
+    FolderReader reader(opening.target);
+    FolderEntries entries;
+    opening.whole = reader.read(entries, entriesAtOnce);
+    followLinks(entries, job.volume, volumeOf, job.linkPatience);
+    if (opening.whole) {
+        entries.sort();
+        opening.entries = std::move(entries);
+        job.answer->give(std::move(opening));
+        return;
+    }
+    job.answer->give(std::move(opening));
+    // The window paints the folder first; the rest of its entries are no hurry.
+    job.listing->shown.waitFor(std::numeric_limits<int>::max());
+    while (!reader.read(entries, entriesAtOnce)) {
+        if (job.listing->left)
+            return;
+        followLinks(entries, job.volume, volumeOf, job.linkPatience);
+    }
+    followLinks(entries, job.volume, volumeOf, job.linkPatience);
+    entries.sort();
+    job.rest(std::move(entries));
+}
+
 } // namespace
 
 bool FolderList::setPath(const QString &folder, const QString &volume)
@@ -93,68 +157,34 @@ bool FolderList::setPath(const QString &folder, const QString &volume)
         : volume;
     const quint64 number = ++asked;
     const auto answer = std::make_shared<Answer<Opening>>();
-    const auto left = std::make_shared<std::atomic_bool>(false);
-    // The job holds what it uses and reaches the list only through the event loop, where the
+    const auto reading = std::make_shared<Listing>();
+    // The rest of a large folder reaches the list only through the event loop, where the
     // guard tells whether the list is still there.
-    const quint64 question
-        = volumeWorker::run(onVolume,
-                            [folder, onVolume, answer, left, number, known = volumes,
-                             linkPatience = patience / 2, guard = QPointer<FolderList>(this)] {
-                                Opening opening;
-                                const QFileInfo info(folder);
-                                if (!canRead(info)) {
-                                    answer->give(opening);
-                                    return;
-                                }
-                                opening.opens = true;
-                                opening.target = QDir::cleanPath(info.absoluteFilePath());
-                                opening.chain.append(opening.target);
-                                for (QDir up(opening.target); !up.isRoot() && up.cdUp();)
-                                    opening.chain.prepend(up.absolutePath());
-                                opening.root = known ? known->rootOf(opening.target) : QString();
-                                const VolumeOf volumeOf = [known](const QString &path) {
-                                    return known ? known->rootAbove(path) : QString();
-                                };
-                                FolderReader reader(opening.target);
-                                FolderEntries entries;
-                                opening.whole = reader.read(entries, entriesAtOnce);
-                                followLinks(entries, onVolume, volumeOf, linkPatience);
-                                if (opening.whole) {
-                                    entries.sort();
-                                    opening.entries = std::move(entries);
-                                    answer->give(std::move(opening));
-                                    return;
-                                }
-                                answer->give(std::move(opening));
-                                while (!reader.read(entries, entriesAtOnce)) {
-                                    if (*left)
-                                        return;
-                                    followLinks(entries, onVolume, volumeOf, linkPatience);
-                                }
-                                followLinks(entries, onVolume, volumeOf, linkPatience);
-                                entries.sort();
-                                QMetaObject::invokeMethod(
-                                    QCoreApplication::instance(),
-                                    [guard, number, entries = std::move(entries)] {
-                                        if (guard)
-                                            guard->showEntries(number, entries);
-                                    },
-                                    Qt::QueuedConnection);
-                            });
+    const auto rest = [guard = QPointer<FolderList>(this), number](FolderEntries entries) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, number, entries = std::move(entries)] {
+                if (guard)
+                    guard->showEntries(number, entries);
+            },
+            Qt::QueuedConnection);
+    };
+    const Job job{folder, onVolume, answer, reading, rest, volumes, patience / 2};
+    const quint64 question = volumeWorker::run(onVolume, [job] { openOnWorker(job); });
     if (question == 0)
         return false; // its volume is stuck
     std::optional<Opening> opening = answer->waitFor(patience);
     if (!opening) {
         volumeWorker::giveUp(question);
-        *left = true;
+        reading->leave();
         return false;
     }
     if (!opening->opens)
         return false;
 
-    if (listingLeft)
-        *listingLeft = true;
-    listingLeft = left;
+    if (shown)
+        shown->leave();
+    shown = reading;
     listing = number;
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -187,6 +217,8 @@ bool FolderList::setPath(const QString &folder, const QString &volume)
         emit folderChanged(openFolder);
     if (opening->whole)
         showEntries(number, opening->entries);
+    else
+        QTimer::singleShot(0, this, [reading] { reading->shown.give(true); });
     return true;
 }
 

@@ -8,6 +8,7 @@
 // at once and never stands still.
 
 #include "chooser/volumes.h"
+#include "chooser/volumeworker.h"
 
 #include <QTreeWidget>
 
@@ -26,6 +27,7 @@ class FolderList : public QTreeWidget
     Q_OBJECT
 public:
     explicit FolderList(QWidget *parent = nullptr);
+    ~FolderList() override;
 
     // Each entry's folder, absolute, with "/" separators.
     static constexpr int pathRole = Qt::UserRole;
@@ -75,8 +77,18 @@ private:
     quint64 listing = 0;                 // the number of the listing shown; an older one is dropped
     bool listingFiles = false;           // whether that listing gives the file list its files
     bool filesPending = false;           // the file list has not yet had all of openFolder's files
-    // Set when the listing shown is left: the worker stops reading the rest of it.
-    std::shared_ptr<std::atomic_bool> listingLeft;
+
+public:
+    // Shared with the worker that reads a large folder: it reads the rest once the list has
+    // shown the first batch, and stops when the list has left the folder.
+    struct Listing {
+        std::atomic_bool left = false;
+        Answer<bool> shown;
+        void leave();
+    };
+
+private:
+    std::shared_ptr<Listing> shown; // of the folder shown
 };
 
 } // namespace vorrin
