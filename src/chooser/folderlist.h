@@ -29,6 +29,14 @@ public:
     explicit FolderList(QWidget *parent = nullptr);
     ~FolderList() override;
 
+    // Shared with the worker that reads a large folder: it reads the rest once the list has
+    // shown the first batch, and stops once the list has left the folder.
+    struct Listing {
+        std::atomic_bool left = false;
+        Answer<bool> shown;
+        void leave();
+    };
+
     // Each entry's folder, absolute, with "/" separators.
     static constexpr int pathRole = Qt::UserRole;
     // A link's entry: the path the link holds, which tells the volume of the folder it opens.
@@ -77,18 +85,7 @@ private:
     quint64 listing = 0;                 // the number of the listing shown; an older one is dropped
     bool listingFiles = false;           // whether that listing gives the file list its files
     bool filesPending = false;           // the file list has not yet had all of openFolder's files
-
-public:
-    // Shared with the worker that reads a large folder: it reads the rest once the list has
-    // shown the first batch, and stops when the list has left the folder.
-    struct Listing {
-        std::atomic_bool left = false;
-        Answer<bool> shown;
-        void leave();
-    };
-
-private:
-    std::shared_ptr<Listing> shown; // of the folder shown
+    std::shared_ptr<Listing> shown;      // of the folder shown
 };
 
 } // namespace vorrin
