@@ -1,5 +1,6 @@
 // The file chooser: what OK, Cancel and closing return, the caption's LOAD test, the file
-// click path, Default Path, unreadable folders and the remembered path.
+// click path, Default Path, unreadable folders, volumes that stop answering and the
+// remembered path.
 
 #include "chooser/choosablefile.h"
 #include "chooser/filelist.h"
