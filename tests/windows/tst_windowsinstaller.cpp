@@ -20,6 +20,7 @@
 
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 namespace {
 
@@ -93,8 +94,7 @@ QString versionText(const QString &program, const QString &name)
     QByteArray info(int(size), '\0');
     if (!GetFileVersionInfoW(wide(program), 0, size, info.data()))
         return QStringLiteral("(unreadable version resource)");
-    struct Translation
-    {
+    struct Translation {
         WORD language;
         WORD codePage;
     } *translation = nullptr;
@@ -176,18 +176,34 @@ bool runInstaller(const QString &installer, const QString &folder)
         && setup.exitCode() == 0;
 }
 
-// The uninstaller runs a copy of itself from the temporary folder and returns at once; its
-// work shows as its own file going away.
+// The uninstaller runs a copy of itself from the temporary folder and returns at once: its work
+// is done when the copy it started has ended.
 bool runUninstaller(const QString &folder)
 {
-    const QString uninstaller = folder + QStringLiteral("\\Uninstall.exe");
-    if (QProcess::execute(uninstaller, {QStringLiteral("/S")}) != 0)
+    QProcess uninstaller;
+    uninstaller.start(folder + QStringLiteral("\\Uninstall.exe"), {QStringLiteral("/S")});
+    if (!uninstaller.waitForStarted())
         return false;
-    QDeadlineTimer deadline(60000);
-    while (QFileInfo::exists(uninstaller) && !deadline.hasExpired())
-        QThread::msleep(100);
-    QThread::msleep(500); // the registry and Start menu follow the files
-    return !QFileInfo::exists(uninstaller);
+    const DWORD parent = DWORD(uninstaller.processId());
+    if (!uninstaller.waitForFinished(60000) || uninstaller.exitCode() != 0)
+        return false;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    bool ended = true;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != parent)
+            continue;
+        if (HANDLE copy = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+            ended = ended && WaitForSingleObject(copy, 60000) == WAIT_OBJECT_0;
+            CloseHandle(copy);
+        }
+    }
+    CloseHandle(snapshot);
+    return ended;
 }
 
 } // namespace
@@ -274,24 +290,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
         const QString version = QStringLiteral(VERSION);
-        const struct
-        {
+        const struct {
             const char *program;
             const char *description;
         } programs[] = {{"vorrin-tarvo", "Vorrin Tarvo level editor"},
                         {"vorrin-level", "Vorrin Tarvo level files tool"}};
-        for (const auto &[name, description] : programs) {
-            const QString program = QLatin1String(name);
+        for (const auto &each : programs) {
+            const QString program = QLatin1String(each.program);
             const auto row = [&](const char *field, const QString &expected) {
-                QTest::addRow("%s %s", name, field)
+                QTest::addRow("%s %s", each.program, field)
                     << program << QString::fromLatin1(field) << expected;
             };
             row("ProductName", QStringLiteral("Vorrin Tarvo"));
-            row("FileDescription", QLatin1String(description));
+            row("FileDescription", QLatin1String(each.description));
             row("ProductVersion", version);
             row("FileVersion", version);
-            row("LegalCopyright",
-                QStringLiteral("Copyright (c) 2026 the Vorrin Tarvo developers"));
+            row("LegalCopyright", QStringLiteral("Copyright (c) 2026 the Vorrin Tarvo developers"));
             row("OriginalFilename", program + QStringLiteral(".exe"));
             row("InternalName", program);
             row("CompanyName", QStringLiteral("Vorrin Tarvo"));
@@ -315,10 +329,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         for (const char *name : {"vorrin-tarvo", "vorrin-level"}) {
             const QString program = QLatin1String(name);
-            QTest::addRow("%s asInvoker", name) << program
-                                                << QStringLiteral("requestedExecutionLevel")
-                                                << QStringLiteral("level")
-                                                << QStringLiteral("asInvoker");
+            QTest::addRow("%s asInvoker", name)
+                << program << QStringLiteral("requestedExecutionLevel") << QStringLiteral("level")
+                << QStringLiteral("asInvoker");
             // Windows 10 and 11 share this one.
             QTest::addRow("%s Windows 10 and 11", name)
                 << program << QStringLiteral("supportedOS") << QStringLiteral("Id")
@@ -326,8 +339,7 @@ private slots:
             QTest::addRow("%s long paths", name) << program << QStringLiteral("longPathAware")
                                                  << QString() << QStringLiteral("true");
             QTest::addRow("%s DPI awareness", name) << program << QStringLiteral("dpiAwareness")
-                                                    << QString()
-                                                    << QStringLiteral("PerMonitorV2");
+                                                    << QString() << QStringLiteral("PerMonitorV2");
         }
     }
 
@@ -348,8 +360,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
         QTest::newRow("Publisher") << QStringLiteral("Publisher") << QStringLiteral("Vorrin Tarvo");
-        QTest::newRow("DisplayVersion") << QStringLiteral("DisplayVersion")
-                                        << QStringLiteral(VERSION);
+        QTest::newRow("DisplayVersion")
+            << QStringLiteral("DisplayVersion") << QStringLiteral(VERSION);
         QTest::newRow("DisplayIcon")
             << QStringLiteral("DisplayIcon") << QStringLiteral("{folder}\\vorrin-tarvo.exe");
         // In KiB, as the list shows it: the folder's size, give or take the rounding.
@@ -382,8 +394,8 @@ private slots:
         QTest::newRow("starting the editor")
             << QStringLiteral("shell/open/command/Default")
             << QStringLiteral("\"{folder}\\vorrin-tarvo.exe\" \"%1\"");
-        QTest::newRow("by its name") << QStringLiteral("FriendlyAppName")
-                                     << QStringLiteral("Vorrin Tarvo");
+        QTest::newRow("by its name")
+            << QStringLiteral("FriendlyAppName") << QStringLiteral("Vorrin Tarvo");
     }
 
     void openWith()
@@ -418,13 +430,13 @@ private slots:
                  qPrintable(defaultFolder));
         QVERIFY(QFileInfo::exists(program(QStringLiteral("vorrin-tarvo.exe"))));
         const QSettings entry(uninstallKey, QSettings::NativeFormat);
-        QCOMPARE(entry.value(QStringLiteral("DisplayVersion")).toString(),
-                 QStringLiteral(VERSION));
+        QCOMPARE(entry.value(QStringLiteral("DisplayVersion")).toString(), QStringLiteral(VERSION));
         QCOMPARE(entry.value(QStringLiteral("UninstallString")).toString(),
                  QLatin1Char('"') + program(QStringLiteral("Uninstall.exe")) + QLatin1Char('"'));
         QCOMPARE(entriesNamed(QStringLiteral("Vorrin Tarvo")), 1);
         QCOMPARE(QDir(startMenuFolder()).entryList(QDir::Files, QDir::Name),
-                 QStringList({QStringLiteral("Uninstall.lnk"), QStringLiteral("Vorrin Tarvo.lnk")}));
+                 QStringList(
+                     {QStringLiteral("Uninstall.lnk"), QStringLiteral("Vorrin Tarvo.lnk")}));
     }
 
     // Last: it uninstalls.
