@@ -159,6 +159,10 @@ qt_targets() {
 build_qt() {
     local source build started dir targets
     source=$(fetch_qt_source)
+    # Qt 6.4.2 compiles QToolBar's removed functions even where toolbars are left out (main
+    # windows are, above); they are kept to builds with toolbars.
+    perl -0pi -e 's/\n(#include "qtoolbar.h"\n.*?\n)(#include "qmenubar.h")/\n#if QT_CONFIG(toolbar)\n$1#endif\n\n$2/s
+        unless /QT_CONFIG\(toolbar\)/' "$source/src/widgets/compat/removed_api.cpp"
     build=$qt_prefix.build
     started=$(date +%s)
     echo "Building static Qt $qt_version for Windows into $qt_prefix (about 15 minutes on an idle 2-core machine)" >&2
