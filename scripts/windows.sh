@@ -159,10 +159,17 @@ qt_targets() {
 build_qt() {
     local source build started dir targets
     source=$(fetch_qt_source)
-    # Qt 6.4.2 compiles QToolBar's removed functions even where toolbars are left out (main
-    # windows are, above); they are kept to builds with toolbars.
+    # Three places of Qt 6.4.2 miss the guard of a feature left out above: QToolBar's removed
+    # functions and the windowsvista style's toolbar drawing (main windows, so toolbars, are
+    # left out), and that style's include of QInputDialog.
     perl -0pi -e 's/\n(#include "qtoolbar.h"\n.*?\n)(#include "qmenubar.h")/\n#if QT_CONFIG(toolbar)\n$1#endif\n\n$2/s
         unless /QT_CONFIG\(toolbar\)/' "$source/src/widgets/compat/removed_api.cpp"
+    perl -0pi -e 's/\n(#include <qinputdialog.h>\n)/\n#if QT_CONFIG(inputdialog)\n$1#endif\n/
+        unless /QT_CONFIG\(inputdialog\)\n#include/' \
+        "$source/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
+    perl -0pi -e 's/\n(    case CE_ToolBar:\n.*?\n        break;\n)/\n#if QT_CONFIG(toolbar)\n$1#endif\n/s
+        unless /QT_CONFIG\(toolbar\)\n    case CE_ToolBar/' \
+        "$source/src/plugins/styles/windowsvista/qwindowsvistastyle.cpp"
     build=$qt_prefix.build
     started=$(date +%s)
     echo "Building static Qt $qt_version for Windows into $qt_prefix (about 15 minutes on an idle 2-core machine)" >&2
