@@ -28,6 +28,7 @@ ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-ba
 
 qt_version=6.4.2
 toolchain=cmake/mingw-w64.cmake
+harfbuzz=cmake/qt-harfbuzz.cmake
 # Everything the editor does not use is left out: it shortens the build by a good part.
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release
@@ -60,9 +61,55 @@ qt_options=(
     -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF
+    # Not the Direct2D platform plugin (a second build of the windows one): direct2d itself
+    # stays on, for the DirectWrite font engine it brings.
+    -DFEATURE_direct2d1_1=OFF
+    -DFEATURE_ico=OFF
+    # Widgets, dialogs, styles and models the programs never make.
+    -DFEATURE_graphicsview=OFF
+    -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_style_fusion=OFF
+    -DFEATURE_mainwindow=OFF
+    -DFEATURE_dockwidget=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_splitter=OFF
+    -DFEATURE_textbrowser=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF
+    -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_lcdnumber=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_dial=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_tablewidget=OFF
+    -DFEATURE_undoview=OFF
+    -DFEATURE_filedialog=OFF
+    -DFEATURE_fscompleter=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_progressdialog=OFF
+    -DFEATURE_inputdialog=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_filesystemmodel=OFF
+    -DFEATURE_movie=OFF
+    -DFEATURE_undocommand=OFF
+    -DFEATURE_undostack=OFF
+    -DFEATURE_undogroup=OFF
+    -DFEATURE_commandlineparser=OFF
+    -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF
+    -DFEATURE_hijricalendar=OFF
+    -DFEATURE_transposeproxymodel=OFF
+    -DFEATURE_concatenatetablesproxymodel=OFF
 )
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/vorrin-tarvo
-key=$( { echo "$qt_version"; printf '%s\n' "${qt_options[@]}"; cat "$toolchain"; } \
+key=$( { echo "$qt_version"; printf '%s\n' "${qt_options[@]}"; cat "$toolchain" "$harfbuzz"; } \
        | sha256sum | cut -c1-12)
 qt_prefix=$cache/qt-$qt_version-mingw-$key
 
@@ -90,22 +137,63 @@ fetch_qt_source() {
     echo "$dir/qtbase-everywhere-src-$qt_version"
 }
 
+# Folders of Qt's build whose targets nothing here links: the minimal platform (the tests use
+# offscreen) and the framebuffer and device-discovery helpers of Linux platforms. Qt has no
+# option to leave them out, so they are neither built nor installed.
+qt_unbuilt=(src/plugins/platforms/minimal src/platformsupport/devicediscovery
+            src/platformsupport/fbconvenience)
+
+# The targets of a folder of the Qt build, with those of its subfolders but the unbuilt ones.
+qt_targets() {
+    local build=$1 dir=$2 skip input
+    for skip in "${qt_unbuilt[@]}"; do [ "$dir" != "$skip" ] || return 0; done
+    ninja -C "$build" -t query "$dir/all" | sed -n '/^  input: phony$/,/^  outputs:$/p' \
+        | sed '1d;$d' | while read -r input; do
+            case $input in
+                */all) qt_targets "$build" "${input%/all}" ;;
+                *) echo "$input" ;;
+            esac
+        done
+}
+
 build_qt() {
-    local source build started
+    local source build started dir targets
     source=$(fetch_qt_source)
+    # Three places of Qt 6.4.2 miss the guard of a feature left out above: QToolBar's removed
+    # functions and the windowsvista style's toolbar drawing (main windows, so toolbars, are
+    # left out), and that style's include of QInputDialog.
+    perl -0pi -e 's/\n(#include "qtoolbar.h"\n.*?\n)(#include "qmenubar.h")/\n#if QT_CONFIG(toolbar)\n$1#endif\n\n$2/s
+        unless /QT_CONFIG\(toolbar\)/' "$source/src/widgets/compat/removed_api.cpp"
+    perl -0pi -e 's/\n(#include <qinputdialog.h>\n)/\n#if QT_CONFIG(inputdialog)\n$1#endif\n/
+        unless /QT_CONFIG\(inputdialog\)\n#include/' \
+        "$source/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
+    perl -0pi -e 's/\n(    case CE_ToolBar:\n.*?\n        break;\n)/\n#if QT_CONFIG(toolbar)\n$1#endif\n/s
+        unless /QT_CONFIG\(toolbar\)\n    case CE_ToolBar/' \
+        "$source/src/plugins/styles/windowsvista/qwindowsvistastyle.cpp"
     build=$qt_prefix.build
     started=$(date +%s)
-    echo "Building static Qt $qt_version for Windows into $qt_prefix (about 15 minutes on an idle 2-core machine)" >&2
+    echo "Building static Qt $qt_version for Windows into $qt_prefix (806 build steps: an hour on a busy 2-core machine)" >&2
     mkdir -p "$qt_prefix"
     # Qt's own toolchain file chains to this one by its path: a copy in the cache stays put.
     cp "$toolchain" "$qt_prefix/mingw-w64.cmake"
+    cp "$harfbuzz" "$qt_prefix/qt-harfbuzz.cmake"
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64.cmake" \
+        -DCMAKE_PROJECT_QtBase_INCLUDE="$qt_prefix/qt-harfbuzz.cmake" \
         -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}"
-    cmake --build "$build" --parallel "${QT_JOBS:-$(nproc)}"
+    mapfile -t targets < <(qt_targets "$build" src)
+    ninja -C "$build" -j "${QT_JOBS:-$(nproc)}" "${targets[@]}"
+    # Each folder installs by a script of its own; the unbuilt folders' install nothing.
+    for dir in "${qt_unbuilt[@]}"; do
+        : >"$build/$dir/cmake_install.cmake"
+    done
     cmake --install "$build"
     rm -rf "$build"
     touch "$qt_prefix/complete"
-    echo "Static Qt built in $(( ($(date +%s) - started) / 60 )) minutes" >&2
+    # The processor time is that of this script's finished children: on a busy machine it says
+    # more than the minutes on the clock.
+    echo "Static Qt built in $(( ($(date +%s) - started) / 60 )) minutes," \
+        "$(awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz / 60 }' /proc/$$/stat)" \
+        "minutes of processor time" >&2
 }
 
 [ -f "$qt_prefix/complete" ] || build_qt

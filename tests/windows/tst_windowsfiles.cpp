@@ -3,7 +3,7 @@
 // place; a hard link keeps both names on the new level; a new level is
 // 330 bytes with nothing left behind; reading refuses what is no small disk file; every
 // failure carries the system's own number and FormatMessageW's text for it, and says whether
-// it is a missing file or folder.
+// it is a missing file or folder. A level is saved where its path passes 260 characters.
 
 #include "files/levelfile.h"
 #include "files/leveltext.h"
@@ -64,6 +64,29 @@ private slots:
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
         QCOMPARE(contents(level), newLevel);
         QCOMPARE(leftovers({QStringLiteral("new level.txt")}), QStringList());
+    }
+
+    // Both ways of saving: a new file moved into place, and one that replaces the old file.
+    void savesPastMaxPath_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new level") << false;
+        QTest::newRow("over an old level") << true;
+    }
+
+    void savesPastMaxPath()
+    {
+        QFETCH(bool, existing);
+        const QString folder = longFolder(scratch.path());
+        QVERIFY(!folder.isEmpty());
+        const QString level = folder + QStringLiteral("\\level.txt");
+        if (existing)
+            QVERIFY(writeBytes(level, oldLevel));
+        const auto failure = WriteLevelFile(level, newLevel);
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        QCOMPARE(contents(level), newLevel);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList(QStringLiteral("level.txt")));
     }
 
     void savesRefused_data()

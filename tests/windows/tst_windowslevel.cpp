@@ -1,7 +1,7 @@
 // vorrin-level on Windows, run as a user would: a level checked and rendered from a file and
 // through "-", a picture on standard output byte for byte, the round trip through a map, and
 // export refused, with nothing written, where the level file's writer would fail on the map or
-// on its picture.
+// on its picture; a level imported where its path passes 260 characters.
 
 #include "windowstest.h"
 #include "winelock.h"
@@ -178,6 +178,22 @@ private slots:
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
         QCOMPARE(printed.out.size(), 330);
         QCOMPARE(printed.out, contents(arena));
+    }
+
+    // The program saves a level where the path passes 260 characters, as its manifest allows.
+    void importsPastMaxPath()
+    {
+        const QString map = file(QStringLiteral("arena.tmx"));
+        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"), map});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        const QString folder = longFolder(scratch->path());
+        QVERIFY(!folder.isEmpty());
+        const QString level = folder + QStringLiteral("\\back.txt");
+        for (int time = 0; time < 2; ++time) { // a new file, then over it
+            const Run imported = run({QStringLiteral("import"), map, QStringLiteral("-o"), level});
+            QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+            QCOMPARE(contents(level), contents(arena));
+        }
     }
 
     // A map names its tileset file from the map's own folder, and its picture by the picture's

@@ -50,3 +50,13 @@ inline bool underWine()
 {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
+
+// A folder made under base whose path passes MAX_PATH (260 characters): a program that is not
+// long-path aware cannot reach it on Windows.
+inline QString longFolder(const QString &base)
+{
+    QString folder = base;
+    while (folder.size() <= MAX_PATH)
+        folder += QStringLiteral("/a folder whose name is long enough to fill the path quickly");
+    return QDir().mkpath(folder) ? nativeName(folder) : QString();
+}
