@@ -394,6 +394,8 @@ private slots:
                           "one.txt\" ; the old one\nOther=2\n");
         QTest::newRow("CRLF line ends, no line end at the end")
             << QByteArray("[Other]\r\nkey=1\r\n[Filenames]\r\nLastEdited=old.txt");
+        QTest::newRow("the key indented after a comment")
+            << QByteArray("[Filenames]\n; the old one\n  LastEdited=old.txt\nOther=2\n");
         QTest::newRow("the key twice, and a section without a line end")
             << QByteArray("[Filenames]\nLastEdited=a\nLastEdited=b\n[Other]\nkey=x");
         QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\nkey=1\n");
@@ -410,7 +412,7 @@ private slots:
         QCOMPARE(writeLastEdited(path), QSettings::NoError);
         QCOMPARE(allSettings(), expected);
         QCOMPARE(readLastEdited(), path);
-        if (before.contains(';'))
+        if (before.startsWith(';'))
             QVERIFY2(readBytes(settingsFile()).startsWith("; kept by hand\n"),
                      readBytes(settingsFile()).constData());
     }

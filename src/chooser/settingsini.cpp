@@ -25,12 +25,18 @@ bool isLineBreak(char c)
     return c == '\n' || c == '\r';
 }
 
+// Blanks, tabs and line breaks: what a line may begin with, and a comment be followed by.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || isLineBreak(c);
+}
+
 // The next logical line from `at`, which it moves past; false at the end of the text.
 bool nextLine(const QByteArray &text, qsizetype &at, Line &line)
 {
     const qsizetype size = text.size();
     qsizetype start = at;
-    while (start < size && (text[start] == ' ' || text[start] == '\t' || isLineBreak(text[start])))
+    while (start < size && isBlank(text[start]))
         ++start;
     qsizetype equals = -1;
     bool quoted = false;
@@ -41,9 +47,7 @@ bool nextLine(const QByteArray &text, qsizetype &at, Line &line)
             if (!quoted && equals < 0)
                 equals = i - 1;
         } else if (isLineBreak(c)) {
-            if (i == start + 1) {
-                ++start; // the break after a comment that began the line
-            } else if (!quoted) {
+            if (!quoted) {
                 --i;
                 break;
             }
@@ -58,6 +62,8 @@ bool nextLine(const QByteArray &text, qsizetype &at, Line &line)
         } else if (c == ';') {
             if (i == start + 1) {
                 while (i < size && !isLineBreak(text[i]))
+                    ++i;
+                while (i < size && isBlank(text[i]))
                     ++i;
                 start = i;
             } else if (!quoted) {
@@ -427,8 +433,14 @@ QByteArray withIniValue(const QByteArray &text, const QString &section, const QS
         }
     };
     for (const Line &line : found.lines) {
-        insertIfDue(line.start);
-        result += text.mid(copied, line.start - copied);
+        // The blanks it was indented by go with it.
+        qsizetype from = line.start;
+        while (from > copied && (text[from - 1] == ' ' || text[from - 1] == '\t'))
+            --from;
+        if (from > 0 && !isLineBreak(text[from - 1]))
+            from = line.start;
+        insertIfDue(from);
+        result += text.mid(copied, from - copied);
         copied = line.end;
         // The line's own break goes with it; a comment after the value stays.
         if (copied < text.size() && isLineBreak(text[copied]))
