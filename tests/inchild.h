@@ -1,13 +1,19 @@
 #pragma once
 // Runs part of a test in a forked child of its own, as another user and under a file size
 // limit where asked, so that neither reaches the test process. The child ignores the file
-// size signal only if the test process does: the program's own set-up decides.
+// size signal only if the test process does: the program's own set-up decides. A body that may
+// be left waiting on a volume that stops answering runs in a ChildBesideADeadVolume.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,5 +72,70 @@ inline ChildResult runInChild(const ChildLimits &limits,
         result.status = WEXITSTATUS(status);
     return result;
 }
+
+// A child for a body that may leave a thread waiting in the kernel where no signal reaches it,
+// on a volume that stops answering: such a process cannot end, nor let go of what it holds,
+// until the volume goes. Its status and report come through the channel, which it closes
+// itself, and are waited for `seconds` at most; the child is ended and reaped when this
+// object goes, so declare it before the volume.
+class ChildBesideADeadVolume
+{
+public:
+    ChildBesideADeadVolume() = default;
+    ~ChildBesideADeadVolume()
+    {
+        if (channel >= 0)
+            ::close(channel);
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    ChildBesideADeadVolume(const ChildBesideADeadVolume &) = delete;
+    ChildBesideADeadVolume &operator=(const ChildBesideADeadVolume &) = delete;
+
+    // Once for each object. The status is -1 when the body had not reported in time.
+    ChildResult run(unsigned seconds, const std::function<int(QByteArray &report)> &body)
+    {
+        int ends[2];
+        if (child > 0 || ::pipe2(ends, O_CLOEXEC) != 0)
+            return {};
+        child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            QByteArray report;
+            const int status = body(report);
+            const QByteArray message = QByteArray::number(status) + '\n' + report;
+            const bool sent = ::write(ends[1], message.constData(), size_t(message.size()))
+                == ssize_t(message.size());
+            ::close(ends[1]);
+            ::_exit(sent ? 0 : 253);
+        }
+        ::close(ends[1]);
+        channel = ends[0];
+        QByteArray message;
+        const QDeadlineTimer deadline{std::chrono::seconds(seconds)};
+        for (;;) {
+            pollfd waiting{channel, POLLIN, 0};
+            if (::poll(&waiting, 1, int(deadline.remainingTime())) <= 0)
+                return {};
+            char buffer[4096];
+            const ssize_t n = ::read(channel, buffer, sizeof buffer);
+            if (n < 0)
+                return {};
+            if (n == 0)
+                break;
+            message.append(buffer, n);
+        }
+        const qsizetype newline = message.indexOf('\n');
+        if (newline < 0)
+            return {};
+        return {message.left(newline).toInt(), message.mid(newline + 1)};
+    }
+
+private:
+    pid_t child = -1;
+    int channel = -1;
+};
 
 } // namespace vorrin

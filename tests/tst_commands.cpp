@@ -10,6 +10,8 @@
 #include "scripteddesktop.h"
 #ifndef Q_OS_WIN
 #include "inchild.h"
+
+#include <sys/stat.h>
 #endif
 
 #include <QDeadlineTimer>
@@ -532,6 +534,41 @@ private slots:
         QCOMPARE(desktop.gameStarts.size(), gameMissing ? 1 : 0);
         QVERIFY(form.state().levelChanged);
         QCOMPARE(Module1::ChosenFile, chosen);
+    }
+
+    // A FIFO named as the game is looked at without waiting for a writer: it is no program,
+    // and Test Level says at once that the game did not start.
+    void testLevelWithAFifoForTheGame()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no FIFOs to name as the game");
+#else
+        const QString fifo = path(QStringLiteral("game fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0700), 0);
+        qputenv("VORRIN_GAME", QFile::encodeName(fifo));
+        QTemporaryDir editorFolder;
+        RealStartDesktop desktop;
+        desktop.editorFolder = editorFolder.path();
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        const QString level = path(QStringLiteral("fifo game level.txt"));
+        desktop.chooserResults = {level};
+        const ChildResult clicked = runInChild({.seconds = 10}, [&](QByteArray &report) {
+            form.cmdtestlevel->click();
+            for (const Message &box : std::as_const(desktop.boxes))
+                report += box.text.toUtf8() + '\n';
+            return 0;
+        });
+        qunsetenv("VORRIN_GAME");
+        QFile::remove(fifo);
+        QVERIFY2(clicked.status == 0, "Test Level still waited on the FIFO after 10 s");
+        QCOMPARE(QString::fromUtf8(clicked.report),
+                 informationBox(QStringLiteral("File saved as ") + level
+                                + QStringLiteral(".  Click OK to run level."))
+                         .text
+                     + '\n' + failureBox(Failure::fromErrno(EACCES).text(), gameAdvice).text
+                     + '\n');
+#endif
     }
 
     // The real start: a Windows game beside the editor runs through wine from the PATH; on

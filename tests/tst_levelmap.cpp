@@ -466,6 +466,35 @@ private slots:
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
     }
 
+    // A kernel file that calls itself a plain file and answers "try again" until the kernel
+    // has something to say: refused as a device is, not waited on.
+    void aTilesetThatNeverEndsIsRefused()
+    {
+        const QString kmsg = QStringLiteral("/proc/kmsg");
+        if (!QFile(kmsg).open(QIODevice::ReadOnly))
+            QSKIP("/proc/kmsg cannot be opened here (it needs root)");
+        const QString map = fresh(QStringLiteral(".tmx"));
+        QByteArray csv;
+        for (int i = 0; i < cellCount; ++i)
+            csv += i == 0 ? "1" : ",1";
+        QVERIFY(writeFile(map,
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+                          "width=\"20\" height=\"15\" tilewidth=\"32\" tileheight=\"32\">\n"
+                          "<tileset firstgid=\"1\" source=\""
+                              + QFile::encodeName(kmsg)
+                              + "\"/>\n<layer name=\"level\" width=\"20\" height=\"15\">"
+                                "<data encoding=\"csv\">"
+                              + csv + "</data></layer>\n</map>\n"));
+        const LevelRun run = runLevelProgram(
+            {QStringLiteral("import"), map, QStringLiteral("-o"), fresh(QStringLiteral(".txt"))});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(kmsg
+                                  + QStringLiteral(": 22: Invalid argument (maps and tilesets "
+                                                   "are read from plain files, not devices "
+                                                   "or FIFOs)")),
+                 qPrintable(run.err));
+    }
+
     void tiledDrawsTheEditorsPixels_data() { addLevelRows(); }
     void tiledDrawsTheEditorsPixels()
     {

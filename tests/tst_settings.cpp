@@ -1,7 +1,9 @@
-// The remembered path in the per-user settings: where it lives, and that a settings file or
-// lock that is not what QSettings writes counts as no setting instead of stopping the editor.
+// The remembered path in the per-user settings: where it lives, that QSettings and the editor
+// read each other's file, and that a settings file or lock that is not what QSettings writes,
+// or a volume that stops answering, counts as no setting instead of stopping the editor.
 
 #include "chooser/module1.h"
+#include "deadvolume.h"
 #include "inchild.h"
 
 #include <QDir>
@@ -12,8 +14,11 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@ using namespace vorrin;
 namespace {
 
 const auto keptSettings = QByteArrayLiteral("[Filenames]\nLastEdited=kept.lvl\n");
+const auto lastEditedKey = QStringLiteral("Filenames/LastEdited");
 
 } // namespace
 
@@ -34,6 +40,7 @@ enum class Hostile {
     HeldLock,
     UnreadableLock,
     UnreadableFutureLock,
+    PlantedLink,
 };
 
 struct Outcome {
@@ -58,6 +65,22 @@ class SettingsTest : public QObject
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Every key QSettings finds in the settings file, with its value.
+    QVariantMap allSettings() const
+    {
+        const QSettings settings(settingsFile(), QSettings::IniFormat);
+        QVariantMap values;
+        for (const QString &key : settings.allKeys())
+            values.insert(key, settings.value(key));
+        return values;
+    }
+
     // A comment line padded with a hole to 100 MiB, then the setting: QSettings reads it all.
     bool writeHugeSettings() const
     {
@@ -71,20 +94,25 @@ class SettingsTest : public QObject
         return ::close(fd) == 0 && written;
     }
 
-    // Reads, writes and reads again in a child that an alarm ends after `seconds`.
+    // Reads, writes and reads again, and says what each gave and how long they took.
+    static int readWriteRead(QByteArray &report)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QString before = readLastEdited();
+        const int status = writeLastEdited(QStringLiteral("new.lvl"));
+        const QString after = readLastEdited();
+        report = (before + QLatin1Char('\n') + QString::number(status) + QLatin1Char('\n') + after
+                  + QLatin1Char('\n') + QString::number(clock.elapsed()))
+                     .toUtf8();
+        return 0;
+    }
+
+    // The same in a child that an alarm ends after `seconds`.
     static ChildResult readWriteRead(uid_t user, unsigned seconds)
     {
-        return runInChild({.user = user, .seconds = seconds}, [](QByteArray &report) {
-            QElapsedTimer clock;
-            clock.start();
-            const QString before = readLastEdited();
-            const int status = writeLastEdited(QStringLiteral("new.lvl"));
-            const QString after = readLastEdited();
-            report = (before + QLatin1Char('\n') + QString::number(status) + QLatin1Char('\n')
-                      + after + QLatin1Char('\n') + QString::number(clock.elapsed()))
-                         .toUtf8();
-            return 0;
-        });
+        return runInChild({.user = user, .seconds = seconds},
+                          [](QByteArray &report) { return readWriteRead(report); });
     }
 
     static Outcome parse(const QByteArray &report)
@@ -140,6 +168,9 @@ private slots:
         QTest::newRow("fresh lock the user cannot read") << Hostile::UnreadableLock << "kept.lvl";
         QTest::newRow("unreadable lock dated in the future")
             << Hostile::UnreadableFutureLock << "kept.lvl";
+        // Not followed: it would give the other user the file it names, to read and replace.
+        QTest::newRow("link another user planted in a shared sticky folder")
+            << Hostile::PlantedLink << QString();
     }
     void hostileStoreCountsAsNoSetting()
     {
@@ -147,8 +178,10 @@ private slots:
         QFETCH(QString, read);
         const QByteArray settings = QFile::encodeName(settingsFile());
         const QByteArray lock = QFile::encodeName(lockFile());
-        if (hostile != Hostile::FifoSettings && hostile != Hostile::HugeSettings)
+        if (hostile != Hostile::FifoSettings && hostile != Hostile::HugeSettings
+            && hostile != Hostile::PlantedLink)
             QVERIFY(writeBytes(settingsFile(), keptSettings));
+        const QString linkedFile = config->filePath(QStringLiteral("own/TarvoVorrin.conf"));
 
         QLockFile heldLock(lockFile());
         uid_t user = 0;
@@ -186,6 +219,21 @@ private slots:
             }
             break;
         }
+        case Hostile::PlantedLink: {
+            // The user's own settings elsewhere, and a link to them that someone else put in
+            // the config folder, which everyone may write.
+            QVERIFY(QDir(config->path()).mkdir(QStringLiteral("own")));
+            QVERIFY(writeBytes(linkedFile, keptSettings));
+            QCOMPARE(::chmod(QFile::encodeName(config->path()).constData(), 01777), 0);
+            const QByteArray target = QFile::encodeName(linkedFile);
+            const ChildResult planted = runInChild({.user = nobody}, [&](QByteArray &) {
+                return ::symlink(target.constData(), settings.constData()) == 0 ? 0 : 1;
+            });
+            if (planted.status == couldNotSwitchUser)
+                QSKIP("cannot plant the link as nobody (not root, or no setuid here)");
+            QCOMPARE(planted.status, 0);
+            break;
+        }
         }
         struct stat before;
         QCOMPARE(::stat(settings.constData(), &before), 0);
@@ -206,6 +254,167 @@ private slots:
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_size, before.st_size);
         QCOMPARE(after.st_ino, before.st_ino);
+        if (hostile == Hostile::PlantedLink) {
+            QCOMPARE(::lstat(settings.constData(), &after), 0);
+            QVERIFY2(S_ISLNK(after.st_mode), "the planted link was replaced");
+            QCOMPARE(readBytes(linkedFile), keptSettings);
+        }
+    }
+
+    // A FIFO put in the file's place while a write waits for another writer's lock: the
+    // write's one open finds it, and the write gives up at once instead of waiting for a
+    // writer on the FIFO.
+    void fifoSwappedInWhileTheWriteWaits()
+    {
+        QVERIFY(writeBytes(settingsFile(), keptSettings));
+        QLockFile held(lockFile());
+        QVERIFY(held.tryLock(0));
+        // The waiting write reads the lock to see whether it is stale: then it has looked at
+        // the settings file, if it looks before it opens.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(lockFile()).constData(), IN_OPEN)
+                >= 0);
+        const QByteArray settings = QFile::encodeName(settingsFile());
+        const QByteArray fifo = settings + ".fifo";
+        bool swapped = false;
+        std::thread swapper([&] {
+            pollfd waiting{watch, POLLIN, 0};
+            swapped = ::poll(&waiting, 1, 10000) == 1 && ::mkfifo(fifo.constData(), 0644) == 0
+                && ::rename(fifo.constData(), settings.constData()) == 0;
+            held.unlock();
+        });
+        const ChildResult result = runInChild({.seconds = 10}, [](QByteArray &report) {
+            report = QByteArray::number(writeLastEdited(QStringLiteral("new.lvl")));
+            return 0;
+        });
+        swapper.join();
+        ::close(watch);
+        QVERIFY2(swapped, "the write never read the lock");
+        QVERIFY2(result.status == 0, "the write still waited on the FIFO after 10 s");
+        QCOMPARE(result.report, QByteArray::number(QSettings::AccessError));
+        struct stat after;
+        QCOMPARE(::lstat(settings.constData(), &after), 0);
+        QVERIFY(S_ISFIFO(after.st_mode));
+    }
+
+    // A volume that stops answering, under the settings file or the whole config folder: the
+    // setting counts as not there within a second, and nothing waits behind the call that is
+    // stuck. Nothing here looks at the volume itself: that would wait with the rest.
+    void deadVolumeCountsAsNoSetting_data()
+    {
+        QTest::addColumn<bool>("configOnTheVolume");
+        QTest::newRow("the settings file a link into the volume") << false;
+        QTest::newRow("XDG_CONFIG_HOME on the volume") << true;
+    }
+    void deadVolumeCountsAsNoSetting()
+    {
+        QFETCH(bool, configOnTheVolume);
+        ChildBesideADeadVolume child; // ends after the volume, which sets it free
+        DeadVolume volume(DeadVolume::Kind::Silent);
+        if (!volume.ready())
+            QSKIP(qPrintable(volume.whyNot()));
+        const QString inVolume = volume.path() + QStringLiteral("/TarvoVorrin.conf");
+        if (configOnTheVolume)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(volume.path()));
+        else
+            QCOMPARE(::symlink(QFile::encodeName(inVolume).constData(),
+                               QFile::encodeName(settingsFile()).constData()),
+                     0);
+        const ChildResult result
+            = child.run(10, [](QByteArray &report) { return readWriteRead(report); });
+        QVERIFY2(result.status == 0, "the editor still waited on the settings after 10 s");
+        const Outcome outcome = parse(result.report);
+        qInfo("read, write, read took %lld ms", outcome.milliseconds);
+        QCOMPARE(outcome.readBefore, QString());
+        QCOMPARE(outcome.writeStatus, int(QSettings::AccessError));
+        QCOMPARE(outcome.readAfter, QString());
+    }
+
+    // The path as the editor writes it is what QSettings reads, and the other way round.
+    // clang-format off
+    void sharesTheFileWithQSettings_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << "/levels/level 1.txt";
+        QTest::newRow("blanks at both ends") << "  /levels/spaced.txt  ";
+        QTest::newRow("a tab at the end") << "/levels/tabbed.txt\t";
+        QTest::newRow("backslashes") << "\\\\server\\share\\level.txt";
+        QTest::newRow("a Windows path") << "C:\\Users\\Me\\My Levels\\LVL.TXT";
+        QTest::newRow("quotes") << "/levels/\"quoted\" 'level'.txt";
+        QTest::newRow("a semicolon") << "/levels/a;b.txt";
+        QTest::newRow("an equals sign") << "/levels/a=b.txt";
+        QTest::newRow("a comma") << "/levels/a,b.txt";
+        QTest::newRow("all in quotes") << "\"a, b; c = d\"";
+        QTest::newRow("accented letters") << "/niveaux/été à l'œuvre.txt";
+        QTest::newRow("CJK") << "/レベル/关卡 一.txt";
+        QTest::newRow("beyond the BMP") << "/levels/😀.txt";
+        QTest::newRow("starts with @") << "@home/level.txt";
+        QTest::newRow("looks like a stored type") << "@ByteArray(x)";
+        QTest::newRow("line breaks and a control character before hex digits")
+            << "a\nb\rc\x01" "2f.txt";
+        QTest::newRow("a section header inside") << "x\n[General]\nLastEdited=other.txt";
+        QTest::newRow("empty") << "";
+    }
+    // clang-format on
+    void sharesTheFileWithQSettings()
+    {
+        QFETCH(QString, path);
+        QCOMPARE(writeLastEdited(path), QSettings::NoError);
+        QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).value(lastEditedKey).toString(),
+                 path);
+        QCOMPARE(readLastEdited(), path);
+
+        QVERIFY(QFile::remove(settingsFile()));
+        {
+            QSettings settings(settingsFile(), QSettings::IniFormat);
+            settings.setValue(lastEditedKey, path);
+            settings.sync();
+            QCOMPARE(settings.status(), QSettings::NoError);
+        }
+        QCOMPARE(readLastEdited(), path);
+    }
+
+    // Whatever else the file holds stays as it was: QSettings finds every other key with its
+    // value, and a comment written by hand is still there.
+    // clang-format off
+    void keepsTheRestOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("no file yet") << QByteArray();
+        QTest::newRow("an empty file") << QByteArray("");
+        QTest::newRow("other sections, none of ours")
+            << QByteArray("[General]\nvolume=7\n\n[Window]\nsize=@Size(640 480)\n");
+        QTest::newRow("ours between others, with more keys")
+            << QByteArray("[Editor]\ngrid=true\n\n[Filenames]\nBefore=\"x, y\"\n"
+                          "LastEdited=old.txt\nAfter=1\n\n[Window]\n"
+                          "geometry=@ByteArray(\\x1\\x2)\n");
+        QTest::newRow("comments, blanks and a value over two lines")
+            << QByteArray("; kept by hand\n  [Filenames] ; ours\n  LastEdited = \"old\\\n"
+                          "one.txt\" ; the old one\nOther=2\n");
+        QTest::newRow("CRLF line ends, no line end at the end")
+            << QByteArray("[Other]\r\nkey=1\r\n[Filenames]\r\nLastEdited=old.txt");
+        QTest::newRow("the key indented after a comment")
+            << QByteArray("[Filenames]\n; the old one\n  LastEdited=old.txt\nOther=2\n");
+        QTest::newRow("the key twice, and a section without a line end")
+            << QByteArray("[Filenames]\nLastEdited=a\nLastEdited=b\n[Other]\nkey=x");
+        QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\nkey=1\n");
+    }
+    // clang-format on
+    void keepsTheRestOfTheFile()
+    {
+        QFETCH(QByteArray, before);
+        if (!before.isNull())
+            QVERIFY(writeBytes(settingsFile(), before));
+        QVariantMap expected = allSettings();
+        const QString path = QStringLiteral("/levels/new, \"one\".txt");
+        expected.insert(lastEditedKey, path);
+        QCOMPARE(writeLastEdited(path), QSettings::NoError);
+        QCOMPARE(allSettings(), expected);
+        QCOMPARE(readLastEdited(), path);
+        if (before.startsWith(';'))
+            QVERIFY2(readBytes(settingsFile()).startsWith("; kept by hand\n"),
+                     readBytes(settingsFile()).constData());
     }
 };
 

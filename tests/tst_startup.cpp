@@ -9,6 +9,11 @@
 #include "scripteddesktop.h"
 #include "showntext.h"
 
+#ifndef Q_OS_WIN
+#include "deadvolume.h"
+#include "inchild.h"
+#endif
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -205,6 +210,35 @@ private slots:
         QVERIFY(!form.state().startupDone);
         QCOMPARE(readLastEdited(), QStringLiteral("kept.txt"));
         QVERIFY(desktop.boxes.isEmpty());
+    }
+
+    // The settings file linked into a volume that stopped answering: the window still opens
+    // on the command line's level, within a second or so, and the setting is not kept.
+    void settingsOnADeadVolumeDoNotHoldTheWindow()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no FUSE volume to lose on Windows");
+#else
+        ChildBesideADeadVolume child; // ends after the volume, which sets it free
+        DeadVolume volume(DeadVolume::Kind::Silent);
+        if (!volume.ready())
+            QSKIP(qPrintable(volume.whyNot()));
+        const QString path = levelFile(levelFileText(sampleRows()));
+        const QByteArray settings = QFile::encodeName(settingsFileName());
+        QCOMPARE(::symlink(QFile::encodeName(volume.path() + QStringLiteral("/TarvoVorrin.conf"))
+                               .constData(),
+                           settings.constData()),
+                 0);
+        const ChildResult opened = child.run(10, [&path](QByteArray &report) {
+            ScriptedDesktop desktop;
+            Form1 form(desktop, path);
+            report = rowsOf(form.level()).join('\n');
+            return 0;
+        });
+        ::unlink(settings.constData());
+        QVERIFY2(opened.status == 0, "the window was still not there after 10 s");
+        QCOMPARE(opened.report, sampleRows().join('\n'));
+#endif
     }
 
     void clearRetriesAFailedStartRead()

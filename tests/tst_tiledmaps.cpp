@@ -132,6 +132,15 @@ QByteArray hugeWindow(const QByteArray &)
     return QByteArray("\x28\xB5\x2F\xFD\x00\x90\x01\x00\x00", 9);
 }
 
+// " a0=\"\" a1=\"\" ...": `count` empty attributes, each with a name of its own.
+QByteArray emptyAttributes(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"\"";
+    return text;
+}
+
 QByteArray utf16(const QByteArray &utf8)
 {
     const QString text = QString::fromUtf8(utf8).replace(QStringLiteral("\"UTF-8\""),
@@ -264,6 +273,36 @@ private slots:
                               "character, which no file name can")
                    .arg(QChar(u'\0'));
 
+        // The XML reader compares each attribute with every other: 100,000 of them (1 MB)
+        // take it half a minute. They are counted before it sees them.
+        const QByteArray attributeRefusal = "element <properties> has more than 64 attributes; "
+                                            "Tiled writes a few dozen at most, and the file is "
+                                            "not read further";
+        QTest::newRow("65 attributes on one element")
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + "<properties" + emptyAttributes(65) + "/>\n"
+                          + csvLayer(nibCsv()))}}
+            << QStringLiteral("line 20: ") + QString::fromLatin1(attributeRefusal);
+        QTest::newRow("65 attributes in an external tileset")
+            << Files{{"map.tmx",
+                      tmx("<tileset firstgid=\"1\" source=\"nibs.tsx\"/>\n" + csvLayer(nibCsv()))},
+                     {"nibs.tsx",
+                      "<?xml version=\"1.0\"?>\n"
+                          + nibTileset().replace("<tileset ",
+                                                 "<tileset" + emptyAttributes(65) + " ")}}
+            << QStringLiteral("tileset nibs.tsx: line 2: element <tileset> has more than 64 "
+                              "attributes; Tiled writes a few dozen at most, and the file is "
+                              "not read further");
+        QTest::newRow("65,537 elements")
+            << Files{{"map.tmx", tmx(QByteArray("<a/>").repeated(65536) + "\n")}}
+            << QStringLiteral("line 3: the file holds more than 65536 XML elements; a level's "
+                              "map holds a few hundred, and the file is not read further");
+        QTest::newRow("an encoding the reader is not given")
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + csvLayer(nibCsv())).replace("\"UTF-8\"", "\"UTF-16\"")}}
+            << QStringLiteral("not a TMX map: its encoding \"UTF-16\" is not one read here; "
+                              "Tiled writes UTF-8");
+
         QTest::newRow("zlib, 4 bytes after its end")
             << Files{{"map.tmx", withLayerBytes("base64-zlib.tmx", trailed)}}
             << QStringLiteral(
@@ -318,6 +357,26 @@ private slots:
             << Files{{"map.tmx", tmx(references.join('\n') + csvLayer(nibCsv()))},
                      {"nibs.tsx", "<?xml version=\"1.0\"?>\n" + nibTileset()}}
             << nibCodes() << 2;
+        QByteArrayList spellings{"nibs.tsx"};
+        while (spellings.size() < 32)
+            spellings.append("./" + spellings.last());
+        for (QByteArray &spelling : spellings)
+            spelling = "<tileset firstgid=\"1\" source=\"" + spelling + "\"/>";
+        QTest::newRow("one tileset named by 32 spellings, read once")
+            << Files{{"map.tmx", tmx(spellings.join('\n') + csvLayer(nibCsv()))},
+                     {"nibs.tsx", "<?xml version=\"1.0\"?>\n" + nibTileset()}}
+            << nibCodes() << 2;
+        QTest::newRow("64 attributes on one element, the most allowed")
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + "<properties" + emptyAttributes(64) + "/>\n"
+                          + csvLayer(nibCsv()))}}
+            << nibCodes() << 1;
+        // The map, its tileset of 15 tiles with a code each, the layer and its data: 49.
+        QTest::newRow("65,536 elements, the most allowed")
+            << Files{{"map.tmx",
+                      tmx(nibTileset() + QByteArray("<a/>").repeated(65536 - 49) + "\n"
+                          + csvLayer(nibCsv()))}}
+            << nibCodes() << 1;
         QTest::newRow("UTF-16 with its mark")
             << Files{{"map.tmx", utf16(contentsOf(maps + QStringLiteral("csv.tmx")))}}
             << fixtureCodes() << 1;

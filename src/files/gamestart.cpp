@@ -1,9 +1,11 @@
 #include "files/gamestart.h"
 
+#include "files/plainfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <utility>
 
 namespace vorrin {
@@ -16,8 +18,24 @@ QString gameProgram()
 
 bool isWindowsProgram(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+    // Looked at through one non-blocking open of a plain file: a FIFO or a device named as
+    // the game would keep the editor waiting for bytes that may never come.
+    char head[2] = {};
+    qsizetype total = 0;
+    const auto failure = withNativePath(path, [&](const NativePath &native) {
+        PlainFile file;
+        auto failure = file.openForReading(native, PlainFile::Pipes::Refused,
+                                           std::numeric_limits<qint64>::max());
+        while (!failure && total < qsizetype(sizeof head)) {
+            qsizetype got = 0;
+            failure = file.read(head + total, qsizetype(sizeof head) - total, got);
+            if (got == 0)
+                break;
+            total += got;
+        }
+        return failure;
+    });
+    return !failure && total == 2 && head[0] == 'M' && head[1] == 'Z';
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // A plain file opened for reading that always ends: folders, FIFOs, devices and sockets are
 // refused before anything is read from them, and so is a file larger than a level file can
 // sensibly be. The command-line tools take pipes too, standard input among them: a pipe ends
-// when its writer closes it, and is read no further than a file may be long.
+// when its writer closes it, and is read no further than a file may be long. Only a pipe is
+// ever waited on: a file that has no bytes yet and says so (a kernel file such as /proc/kmsg)
+// is refused as a device is.
 
 #include "files/descriptor.h"
 #include "files/failure.h"
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace vorrin {
@@ -19,6 +22,9 @@ namespace vorrin {
 // A level file is 330 bytes; anything over this is refused with EFBIG before it is read,
 // and reading stops here for a file that grows meanwhile.
 inline constexpr qint64 plainFileLimit = 1024 * 1024;
+
+// A file whatever its name: its device (or volume) and its number there.
+using FileIdentity = std::pair<quint64, quint64>;
 
 class PlainFile
 {
@@ -31,8 +37,9 @@ public:
     enum class Pipes { Refused, Taken };
 
     // Follows links as saving does: one that another user planted in a shared sticky folder
-    // is refused.
-    std::optional<Failure> openForReading(const NativePath &path, Pipes pipes = Pipes::Refused);
+    // is refused. A file over `sizeLimit` bytes is refused, and read no further than that.
+    std::optional<Failure> openForReading(const NativePath &path, Pipes pipes = Pipes::Refused,
+                                          qint64 sizeLimit = plainFileLimit);
     // A descriptor the process holds open, such as standard input: a plain file or a pipe.
     // It stays open for the process.
     std::optional<Failure> openDescriptor(int held);
@@ -40,10 +47,16 @@ public:
     // it has bytes or its writer has closed it.
     std::optional<Failure> read(char *buffer, qsizetype size, qsizetype &got);
 
+    qint64 sizeLimit() const { return limit; }
+    // The open file's identity; none where the system cannot tell it.
+    std::optional<FileIdentity> identity() const;
+
 private:
     std::optional<Failure> opened(PlainFile::Pipes pipes);
 
     Descriptor descriptor;
+    qint64 limit = plainFileLimit;
+    bool pipe = false;        // a pipe or FIFO, the one kind of file that is waited on
     bool awaitWriter = false; // a pipe not read yet: it may have no writer so far
 };
 
@@ -51,8 +64,8 @@ private:
 Failure notAPlainFile(bool isFolder);
 
 // Hands the bytes of an open file to take(const char *, qsizetype) in chunks, until the end
-// of the file or until take returns false. More than plainFileLimit bytes fail with EFBIG,
-// after the first plainFileLimit have been handed over.
+// of the file or until take returns false. More than the file's size limit fail with EFBIG,
+// after the bytes up to the limit have been handed over.
 template<typename Take>
 std::optional<Failure> readOpenFile(PlainFile &file, Take &&take)
 {
@@ -61,13 +74,14 @@ std::optional<Failure> readOpenFile(PlainFile &file, Take &&take)
     for (;;) {
         qsizetype got = 0;
         // One byte past the limit tells a file that grew from one that ends there.
-        const qsizetype wanted = qsizetype(qMin<qint64>(sizeof buffer, plainFileLimit + 1 - total));
+        const qint64 left = file.sizeLimit() - total;
+        const qsizetype wanted = left < qint64(sizeof buffer) ? qsizetype(left + 1) : sizeof buffer;
         if (auto failure = file.read(buffer, wanted, got))
             return failure;
         if (got == 0)
             return std::nullopt;
         total += got;
-        if (total > plainFileLimit)
+        if (total > file.sizeLimit())
             return Failure::fromErrno(EFBIG);
         if (!take(static_cast<const char *>(buffer), got))
             return std::nullopt;

@@ -19,21 +19,23 @@ Failure notAPlainFile(bool isFolder)
 namespace {
 
 // A pipe has no size to look at: its length is counted as it is read.
-std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes)
+std::optional<Failure> checkPlain(const struct stat &info, PlainFile::Pipes pipes, qint64 limit)
 {
     if (S_ISFIFO(info.st_mode) && pipes == PlainFile::Pipes::Taken)
         return std::nullopt;
     if (!S_ISREG(info.st_mode))
         return notAPlainFile(S_ISDIR(info.st_mode));
-    if (info.st_size > plainFileLimit)
+    if (info.st_size > limit)
         return Failure::fromErrno(EFBIG);
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
+std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes,
+                                                 qint64 sizeLimit)
 {
+    limit = sizeLimit;
     // Found as saving finds it: a link another user planted in a shared folder is refused.
     auto found = findPath(path.bytes);
     if (const auto *failure = std::get_if<Failure>(&found))
@@ -44,7 +46,7 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
     // Looking before opening keeps us from opening a device at all, and O_NONBLOCK keeps a
     // FIFO from blocking the open, whether it was asked for or swapped in between; a FIFO
     // that is taken waits for its writer in read().
-    if (auto failure = checkPlain(end.info, pipes))
+    if (auto failure = checkPlain(end.info, pipes, limit))
         return failure;
     do {
         descriptor.reset(::openat(end.folder.get(), end.name.constData(),
@@ -60,8 +62,17 @@ std::optional<Failure> PlainFile::opened(Pipes pipes)
     struct stat info;
     if (::fstat(descriptor.get(), &info) != 0)
         return Failure::fromErrno(errno);
-    awaitWriter = S_ISFIFO(info.st_mode);
-    return checkPlain(info, pipes);
+    pipe = S_ISFIFO(info.st_mode);
+    awaitWriter = pipe;
+    return checkPlain(info, pipes, limit);
+}
+
+std::optional<FileIdentity> PlainFile::identity() const
+{
+    struct stat info;
+    if (::fstat(descriptor.get(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 std::optional<Failure> PlainFile::openDescriptor(int held)
@@ -106,6 +117,10 @@ std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Failure::fromErrno(errno);
+        // Waiting on anything but a pipe may never end: a kernel file that the system calls
+        // regular answers "try again" until something happens in the kernel.
+        if (!pipe)
+            return notAPlainFile(false);
         // A pipe without bytes yet whose writer is still there.
         if (auto failure = waitForBytes(descriptor.get()))
             return failure;

@@ -19,7 +19,7 @@ namespace {
 
 // Whether an open handle may be read: a disk file within the limit, or a pipe where pipes are
 // taken (it ends when its writer closes it, and is read no further than a file may be long).
-std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes)
+std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes, qint64 limit)
 {
     const DWORD type = GetFileType(file);
     if (type == FILE_TYPE_PIPE && pipes == PlainFile::Pipes::Taken)
@@ -29,15 +29,17 @@ std::optional<Failure> readable(HANDLE file, PlainFile::Pipes pipes)
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size))
         return lastWindowsFailure();
-    if (size.QuadPart > plainFileLimit)
+    if (size.QuadPart > limit)
         return windowsFailure(ERROR_FILE_TOO_LARGE);
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes)
+std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes pipes,
+                                                 qint64 sizeLimit)
 {
+    limit = sizeLimit;
     const DWORD attributes = GetFileAttributesW(wideName(path));
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return lastWindowsFailure();
@@ -49,7 +51,7 @@ std::optional<Failure> PlainFile::openForReading(const NativePath &path, Pipes p
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         return lastWindowsFailure();
-    if (auto failure = readable(file.get(), pipes))
+    if (auto failure = readable(file.get(), pipes, limit))
         return failure;
     descriptor.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY));
     if (!descriptor.valid())
@@ -63,13 +65,23 @@ std::optional<Failure> PlainFile::openDescriptor(int held)
     const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(held));
     if (file == INVALID_HANDLE_VALUE)
         return windowsFailure(ERROR_INVALID_HANDLE);
-    if (auto failure = readable(file, Pipes::Taken))
+    if (auto failure = readable(file, Pipes::Taken, limit))
         return failure;
     // A descriptor of our own, so the held one stays open for the process.
     descriptor.reset(::_dup(held));
     if (!descriptor.valid())
         return windowsFailure(ERROR_TOO_MANY_OPEN_FILES);
     return std::nullopt;
+}
+
+std::optional<FileIdentity> PlainFile::identity() const
+{
+    const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor.get()));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 std::optional<Failure> PlainFile::read(char *buffer, qsizetype size, qsizetype &got)

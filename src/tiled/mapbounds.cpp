@@ -23,6 +23,21 @@ QString tooMuchText()
         .arg(layerTextLimit / 1024);
 }
 
+QString tooManyAttributes(const QString &element)
+{
+    return QStringLiteral("element <%1> has more than %2 attributes; Tiled writes a few dozen at "
+                          "most, and the file is not read further")
+        .arg(element)
+        .arg(attributeLimit);
+}
+
+QString tooManyElements()
+{
+    return QStringLiteral("the file holds more than %1 XML elements; a level's map holds a few "
+                          "hundred, and the file is not read further")
+        .arg(elementLimit);
+}
+
 QString tooManyCells()
 {
     return QStringLiteral("the layer holds more than the %1 cells of a level").arg(cellCount);

@@ -11,10 +11,16 @@ namespace vorrin {
 inline constexpr int groupDepthLimit = 64;
 inline constexpr int tilesetLimit = 32;
 inline constexpr qsizetype layerTextLimit = 64 * 1024;
+// How many attributes one XML element may have (Tiled writes a few dozen at most), and how
+// many elements one XML file may hold (a level's map holds a few hundred).
+inline constexpr int attributeLimit = 64;
+inline constexpr int elementLimit = 65536;
 
 QString tooDeep();
 QString tooManyTilesets();
 QString tooMuchText();
+QString tooManyAttributes(const QString &element);
+QString tooManyElements();
 // A layer with more tiles than a level has cells.
 QString tooManyCells();
 

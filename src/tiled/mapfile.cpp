@@ -6,8 +6,16 @@ namespace vorrin {
 
 std::optional<Failure> readMapFile(const NativePath &path, QByteArray &bytes)
 {
+    PlainFile file;
+    if (auto failure = file.openForReading(path))
+        return failure;
+    return readMapFile(file, bytes);
+}
+
+std::optional<Failure> readMapFile(PlainFile &file, QByteArray &bytes)
+{
     bytes.clear();
-    return readPlainFile(path, [&](const char *chunk, qsizetype size) {
+    return readOpenFile(file, [&](const char *chunk, qsizetype size) {
         bytes.append(chunk, size);
         return true;
     });

@@ -12,7 +12,11 @@
 
 namespace vorrin {
 
+class PlainFile;
+
 std::optional<Failure> readMapFile(const NativePath &path, QByteArray &bytes);
+// The rest of a map or tileset file already opened for reading.
+std::optional<Failure> readMapFile(PlainFile &file, QByteArray &bytes);
 
 // The folder part of a name, with its slash ("maps/" for "maps/castle.tmx"), or empty; on
 // Windows a backslash or a drive's colon ends it as well. Written for each system.

@@ -3,6 +3,7 @@
 
 #include "tiled/mapimport.h"
 
+#include "files/plainfile.h"
 #include "model/levelgrid.h"
 #include "model/levelpainter.h"
 #include "model/nibtable.h"
@@ -41,11 +42,12 @@ Result<NativePath, MapRefusal> tilesetPath(const NativePath &folder, const MapTi
 }
 
 // Puts each external tileset's tiles in the map; the files read, each once however many
-// tilesets name it.
+// tilesets name it and however they spell its name ("t.tsx", "./t.tsx", a link to it): a
+// file is known by its identity, found by opening the name, before a byte is read.
 Result<QList<NativePath>, MapProblem> readExternalTilesets(const NativePath &folder, TiledMap &map)
 {
     QList<NativePath> filesRead;
-    QHash<QByteArray, MapTileset> read;
+    QHash<FileIdentity, MapTileset> read;
     for (MapTileset &tileset : map.tilesets) {
         if (tileset.source.isEmpty())
             continue;
@@ -53,19 +55,25 @@ Result<QList<NativePath>, MapProblem> readExternalTilesets(const NativePath &fol
         if (!named)
             return named.error();
         const NativePath &path = *named;
-        if (!read.contains(path.bytes)) {
+        PlainFile file;
+        if (auto failure = file.openForReading(path))
+            return MapTrouble{path, *failure};
+        // A file whose identity the system cannot tell is read as a file of its own.
+        const FileIdentity identity
+            = file.identity().value_or(FileIdentity{~quint64(0), quint64(filesRead.size())});
+        if (!read.contains(identity)) {
             QByteArray bytes;
-            if (auto failure = readMapFile(path, bytes))
+            if (auto failure = readMapFile(file, bytes))
                 return MapTrouble{path, *failure};
             filesRead.append(path);
             auto parsed = looksLikeXml(bytes) ? readTsx(bytes) : readTsj(bytes);
             if (!parsed)
                 return MapRefusal{
                     QStringLiteral("tileset %1: %2").arg(tileset.source, parsed.error())};
-            read.insert(path.bytes, *parsed);
+            read.insert(identity, *parsed);
         }
         const quint32 firstGid = tileset.firstGid;
-        tileset = read.value(path.bytes);
+        tileset = read.value(identity);
         tileset.firstGid = firstGid;
     }
     return filesRead;

@@ -4,6 +4,7 @@
 #include "model/levelgrid.h"
 #include "tiled/mapreading.h"
 #include "tiled/tiledmap.h"
+#include "tiled/xmltext.h"
 
 #include <QXmlStreamReader>
 
@@ -177,7 +178,10 @@ bool readToRoot(QXmlStreamReader &xml, const QString &what)
 
 Result<TiledMap> readTmx(const QByteArray &bytes)
 {
-    QXmlStreamReader xml(bytes);
+    QString text;
+    if (const auto bounded = xmlText(bytes, QStringLiteral("map"), text); !bounded)
+        return bounded.error();
+    QXmlStreamReader xml(text);
     if (!readToRoot(xml, QStringLiteral("map")) || xml.name() != u"map") {
         if (!xml.hasError())
             return QStringLiteral("not a TMX map: it does not start with a <map> element");
@@ -197,7 +201,10 @@ Result<TiledMap> readTmx(const QByteArray &bytes)
 
 Result<MapTileset> readTsx(const QByteArray &bytes)
 {
-    QXmlStreamReader xml(bytes);
+    QString text;
+    if (const auto bounded = xmlText(bytes, QStringLiteral("tileset"), text); !bounded)
+        return bounded.error();
+    QXmlStreamReader xml(text);
     if (!readToRoot(xml, QStringLiteral("tileset")) || xml.name() != u"tileset") {
         if (!xml.hasError())
             return QStringLiteral("not a TMX tileset: it does not start with a <tileset> element");

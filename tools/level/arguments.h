@@ -5,12 +5,12 @@
 // bytes it was given as. On Windows the command line is UTF-16 and carries every name as it is.
 
 #include "files/nativepath.h"
+#include "files/plainfile.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 namespace vorrin {
 
@@ -24,7 +24,6 @@ QString nameOf(const NativePath &path);
 
 // The file a name stands for, through links and other names of it alike (its device or
 // volume, and its number there); nullopt when the name stands for none.
-using FileIdentity = std::pair<quint64, quint64>;
 std::optional<FileIdentity> identityOf(const QString &name);
 
 // Whether the name stands for a folder.

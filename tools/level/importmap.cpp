@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "files/levelfile.h"
 #include "files/leveltext.h"
+#include "files/plainfile.h"
 #include "files/result.h"
 #include "model/levelgrid.h"
 #include "options.h"
@@ -30,6 +31,18 @@ std::optional<Failure> readMap(const QString &path, QByteArray &bytes, NativePat
     return readMapFile(file, bytes);
 }
 
+// A map or tileset that cannot be read. One that is no plain file, or that behaves as a device
+// does (a kernel file that never has its bytes ready), is called so.
+int mapFileTrouble(const QString &name, const Failure &failure)
+{
+    if (failure.number != notAPlainFile(false).number)
+        return fileTrouble(name, failure);
+    printError(name + QStringLiteral(": ") + failure.text()
+               + QStringLiteral(" (maps and tilesets are read from plain files, not devices or "
+                                "FIFOs)"));
+    return exitTrouble;
+}
+
 // --format: a map of the other format is refused rather than read as it is.
 Result<void> formatFits(const QByteArray &bytes, const QString &format)
 {
@@ -50,7 +63,7 @@ int runImport(const Options &options)
     QByteArray bytes;
     NativePath folder{QByteArray()};
     if (const auto failure = readMap(path, bytes, folder))
-        return fileTrouble(shownPath, *failure);
+        return mapFileTrouble(shownPath, *failure);
     const auto refused = [&shownPath](const QString &reason) {
         printError(shownPath + QStringLiteral(": refused: ") + reason);
         return exitRefused;
@@ -59,7 +72,7 @@ int runImport(const Options &options)
         return refused(fits.error());
     const auto read = importMap(bytes, folder);
     if (const auto *trouble = std::get_if<MapTrouble>(&read))
-        return fileTrouble(nameOf(trouble->path), trouble->failure);
+        return mapFileTrouble(nameOf(trouble->path), trouble->failure);
     if (const auto *refusal = std::get_if<MapRefusal>(&read))
         return refused(refusal->reason);
     const MapCells &cells = std::get<MapCells>(read);
