@@ -18,12 +18,14 @@ function(vorrin_windows_program output)
         COMMAND ${VORRIN_MINGW_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -municode -static -s
                 -I${PROJECT_SOURCE_DIR}/src ${ARGN} -o ${PROJECT_BINARY_DIR}/${output}
         DEPENDS ${ARGN} ${PROJECT_SOURCE_DIR}/src/files/startgame_windows.h
+                ${PROJECT_SOURCE_DIR}/src/files/errortext_windows.h
         COMMENT "Building ${output} with MinGW-w64"
         VERBATIM)
 endfunction()
 
 vorrin_windows_program(vorrin-gamelauncher.exe
-    src/files/gamelauncher_windows.cpp src/files/startgame_windows.cpp)
+    src/files/gamelauncher_windows.cpp src/files/startgame_windows.cpp
+    src/files/errortext_windows.cpp)
 add_custom_target(vorrin-gamelauncher ALL DEPENDS ${PROJECT_BINARY_DIR}/vorrin-gamelauncher.exe)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/vorrin-gamelauncher.exe
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorrin-tarvo)

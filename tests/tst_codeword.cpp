@@ -4,9 +4,11 @@
 #include "editorfixture.h"
 #include "scripteddesktop.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -108,6 +110,48 @@ private slots:
         connect(form.cmdLoad, &QPushButton::clicked, this, [&] { ++clicks; });
         QTest::keyClick(form.windowHandle(), Qt::Key_Space);
         QCOMPARE(clicks, 1);
+    }
+
+    // Enter and the keypad's Enter press the focused button as Space does, wherever Tab has
+    // taken the focus from "Save". The window sees the key first: it still breaks the word.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Return on Save") << 0 << "Savemap" << false;
+        QTest::newRow("keypad Enter on Save") << 0 << "Savemap" << true;
+        QTest::newRow("Return on Load") << 1 << "cmdLoad" << false;
+        QTest::newRow("keypad Enter on Clear") << 2 << "cmdclear" << true;
+        QTest::newRow("Return on Fill Blanks") << 3 << "cmdFillBlanks" << false;
+        // Undo Fill is disabled, so Tab passes it by.
+        QTest::newRow("keypad Enter on Test Level") << 4 << "cmdtestlevel" << true;
+        QTest::newRow("Return on Save, round the order") << 5 << "Savemap" << false;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        ScriptedDesktop desktop;
+        Form1 form(desktop, QString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        type(form, QString(tabs, tab));
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused ? focused->objectName() : QString(), button);
+        QSignalSpy clicks(qobject_cast<QPushButton *>(focused), &QPushButton::clicked);
+
+        type(form, QStringLiteral("kra"));
+        if (keypad)
+            QTest::keyClick(form.windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+        type(form, QStringLiteral("xl"));
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY2(!form.tmrEE->isActive(), "the window did not see Enter before the button");
+        type(form, QStringLiteral("kraxl"));
+        QVERIFY(form.tmrEE->isActive());
     }
 
     // Kept short, typedKeys must start the display exactly when the whole text typed since the

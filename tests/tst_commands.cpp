@@ -597,9 +597,11 @@ private slots:
             QVERIFY(QFile::copy(standin, scratch.filePath(QStringLiteral("vorrin2.exe"))));
             qputenv("VORRIN_STANDIN_REPORT", QDir::toNativeSeparators(record).toUtf8());
         }
-        // Its command line, then the show state it was asked for: minimized.
-        const QString started
-            = QStringLiteral("vorrin2.exe \"%1\"\n%2\n1\n").arg(level).arg(SW_SHOWMINIMIZED);
+        // Its command line, the show state it was asked for (minimized), the level's first row.
+        const QString started = QStringLiteral("vorrin2.exe \"%1\"\n%2\n1\n%3\n")
+                                    .arg(level)
+                                    .arg(SW_SHOWMINIMIZED)
+                                    .arg(QString::fromLatin1(paintedRows().first()));
 #else
         if (game)
             QVERIFY(writeFile(scratch.filePath(QStringLiteral("vorrin2.exe")), "MZ"));

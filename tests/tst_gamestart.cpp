@@ -2,6 +2,7 @@
 // Windows program run through wine with the level's Windows path, the level path as exactly
 // one argument, every failure reported, and a game that starts with nothing of the editor's.
 
+#include "ansinames.h"
 #include "files/gamestart.h"
 #include "inchild.h"
 
@@ -34,6 +35,8 @@ class GameStartTest : public QObject
     // current/ is the current folder; all are new for each test.
     std::unique_ptr<QTemporaryDir> scratch;
     QByteArray originalPath = qgetenv("PATH");
+    QByteArray originalLocale = qgetenv("LC_ALL");
+    bool winePrefixMade = false;
     QString originalCurrent = QDir::currentPath();
 
     QString folder(const QString &name) const { return scratch->filePath(name); }
@@ -85,6 +88,28 @@ class GameStartTest : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    static bool writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    // Runs one of Wine's own tools to its end, with the PATH the test started with.
+    void wineTool(const QStringList &command)
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(originalPath));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStandardPaths::findExecutable(command.first(),
+                                                  QString::fromLocal8Bit(originalPath)
+                                                      .split(QLatin1Char(':'))),
+                   command.mid(1));
+        QVERIFY2(tool.waitForFinished(120000) && tool.exitCode() == 0,
+                 qPrintable(command.join(' ') + QStringLiteral(": ") + tool.errorString()
+                            + QString::fromLocal8Bit(tool.readAllStandardError())));
+    }
+
 private slots:
     void init()
     {
@@ -99,6 +124,10 @@ private slots:
     }
     void cleanup()
     {
+        if (originalLocale.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", originalLocale);
         QDir::setCurrent(originalCurrent);
         qputenv("PATH", originalPath);
         qunsetenv("VORRIN_GAME");
@@ -188,17 +217,19 @@ private slots:
     }
 
     // The real launcher and a stand-in Windows game, run by the real Wine: the game reads its
-    // raw command line and its show state, as the Windows editor would give them.
+    // raw command line and its show state, as the Windows editor would give them, and opens
+    // the level as a game of the old kind does, by its argument in the ANSI code page (1252
+    // here). A path that code page cannot spell reaches it in its short form, which it can.
     void windowsCommandLineThroughWine_data()
     {
-        QTest::addColumn<QString>("level");
-        QTest::newRow("no blanks") << "@/levels/lvl.txt";
-        QTest::newRow("blanks") << "@/levels/my level 1.txt";
-        QTest::newRow("relative") << "../levels/lvl.txt";
+        addAnsiNameRows();
+        QTest::newRow("relative, made whole") << "../levels/lvl.txt"
+                                              << "as is";
     }
     void windowsCommandLineThroughWine()
     {
         QFETCH(QString, level);
+        QFETCH(QString, given);
         const QString wine = QStandardPaths::findExecutable(
             QStringLiteral("wine"), QString::fromLocal8Bit(originalPath).split(QLatin1Char(':')));
         if (wine.isEmpty())
@@ -212,28 +243,53 @@ private slots:
         qputenv("WINEPREFIX", WINE_PREFIX);
         qputenv("WINEDEBUG", "-all");
         qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        // Wine takes its ANSI code page from the locale: C gives 1252, which spells é.
+        qputenv("LC_ALL", "C.UTF-8");
         qputenv("VORRIN_STANDIN_REPORT", resolved(QStringLiteral("#\\record")).toUtf8());
         // The prefix is made before the first game: made on the way, it would not be ready.
-        for (const QStringList &command :
-             {QStringList{wine, QStringLiteral("wineboot"), QStringLiteral("--init")},
-              QStringList{QStringLiteral("wineserver"), QStringLiteral("--wait")}}) {
-            QProcess setup;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(originalPath));
-            setup.setProcessEnvironment(environment);
-            setup.start(QStandardPaths::findExecutable(command.first(),
-                                                       QString::fromLocal8Bit(originalPath)
-                                                           .split(QLatin1Char(':'))),
-                        command.mid(1));
-            QVERIFY2(setup.waitForFinished(120000) && setup.exitCode() == 0,
-                     qPrintable(command.join(' ') + QStringLiteral(": ") + setup.errorString()
-                                + QString::fromLocal8Bit(setup.readAllStandardError())));
+        if (!winePrefixMade) {
+            wineTool({wine, QStringLiteral("wineboot"), QStringLiteral("--init")});
+            wineTool({QStringLiteral("wineserver"), QStringLiteral("--wait")});
+            winePrefixMade = !QTest::currentTestFailed();
         }
+        // Relative names are relative to the current folder, beside the levels folder.
+        const QString levelFile
+            = level.startsWith(QLatin1String("..")) ? level : folder("levels/" + level);
+        QVERIFY(QDir().mkpath(QFileInfo(levelFile).path()));
+        if (given != QLatin1String("2"))
+            QVERIFY(writeFile(levelFile, ansiFirstRow + "\r\n"));
 
-        QCOMPARE(StartGame(resolved(level), editorFolder()), std::nullopt);
-        const QString full = resolved(QStringLiteral("#\\levels\\") + QFileInfo(level).fileName());
-        QCOMPARE(QString::fromUtf8(recorded()),
-                 QStringLiteral("vorrin2.exe \"") + full + QStringLiteral("\"\n2\n1\n"));
+        const std::optional<Failure> failure = StartGame(levelFile, editorFolder());
+        const QString full = resolved(QStringLiteral("#\\levels\\"))
+            + QFileInfo(levelFile)
+                  .absoluteFilePath()
+                  .mid(folder(QStringLiteral("levels/")).size())
+                  .replace(QLatin1Char('/'), QLatin1Char('\\'));
+        if (given == QLatin1String("as is")) {
+            QCOMPARE(failure, std::nullopt);
+            // Byte for byte what the editor gives it.
+            QCOMPARE(QString::fromUtf8(recorded()),
+                     QStringLiteral("vorrin2.exe \"") + full + QStringLiteral("\"\n2\n1\n")
+                         + QString::fromLatin1(ansiFirstRow) + QStringLiteral("\n"));
+        } else if (given == QLatin1String("short form")) {
+            QCOMPARE(failure, std::nullopt);
+            const QStringList report = QString::fromUtf8(recorded()).split(QLatin1Char('\n'));
+            QCOMPARE(report.mid(1), (QStringList{"2", "1", QString::fromLatin1(ansiFirstRow), ""}));
+            static const QRegularExpression commandLine(
+                QStringLiteral("^vorrin2\\.exe \"([\\x20-\\x7e]+)\"$"));
+            const QRegularExpressionMatch match = commandLine.match(report.value(0));
+            QVERIFY2(match.hasMatch(), qPrintable(report.value(0)));
+            QVERIFY2(match.captured(1) != full && !match.captured(1).contains(QLatin1Char('?')),
+                     qPrintable(match.captured(1)));
+        } else {
+            QVERIFY2(failure, "the game was started");
+            QCOMPARE(failure->number, given.toInt());
+            QVERIFY2(!failure->description.isEmpty(), qPrintable(failure->text()));
+            // Once every Wine program of the prefix has ended, a started game would have
+            // left its report.
+            wineTool({QStringLiteral("wineserver"), QStringLiteral("--wait")});
+            QVERIFY2(!QFile::exists(record()), recorded().constData());
+        }
     }
 
     void levelPathIsOneArgument_data()

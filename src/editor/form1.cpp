@@ -41,6 +41,20 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     return button;
 }
 
+// The focused button takes Enter as well as Space, as on Windows: the window has no default
+// button, and a QPushButton outside a dialog ignores Enter. A held key presses it once, as a
+// held Space does, so that its repeats cannot answer the box the button may open.
+bool pressFocusedButton(const QWidget &window, const QKeyEvent &key)
+{
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || key.isAutoRepeat())
+        return false;
+    auto *button = qobject_cast<QPushButton *>(window.focusWidget());
+    if (!button || !button->hasFocus() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 } // namespace
 
 Form1::Form1(Desktop &desktop, QString commandLine, QWidget *parent)
@@ -236,8 +250,12 @@ void Form1::closeEvent(QCloseEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::KeyPress)
-        keyTyped(*static_cast<QKeyEvent *>(event));
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        keyTyped(key);
+        if (pressFocusedButton(*this, key))
+            return true;
+    }
     return QWidget::eventFilter(watched, event); // the key goes on to the focused control
 }
 

@@ -4,6 +4,8 @@
 
 #include "files/win32.h"
 
+#include "files/errortext_windows.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,15 +13,7 @@ namespace vorrin {
 
 Failure windowsFailure(DWORD error)
 {
-    wchar_t *text = nullptr;
-    const DWORD length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                             | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString description = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                                 : QStringLiteral("Unknown error");
-    LocalFree(text);
-    return {int(error), description};
+    return {int(error), QString::fromStdWString(errorText(error))};
 }
 
 Failure lastWindowsFailure()

@@ -24,8 +24,9 @@ bool isWindowsProgram(const QString &path);
 // marked executable). Empty when nothing qualifies.
 QString findProgram(const QString &name, const QString &firstFolder);
 
-// Starts the game with the level's path as its one argument. On Windows the game gets the
-// command line `vorrin2.exe "full path"`, shown minimized and activated; elsewhere an
+// Starts the game with the level's path as its one argument. On Windows, and for a Windows
+// game under Wine, the game gets the command line `vorrin2.exe "path"`, shown minimized and
+// activated, the path in its short form where the ANSI code page cannot spell it; elsewhere an
 // argument list, never a command line that a shell or the game would split again. `editorFolder` is
 // the folder that holds the editor's program file.
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder);

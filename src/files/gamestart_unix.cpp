@@ -5,6 +5,7 @@
 
 #include "files/descriptor.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,9 +69,13 @@ void closeInheritedDescriptors(int report, long openMax)
     }
 }
 
-[[noreturn]] void runGame(char *const argv[], int report, long openMax)
+// `output`, where there is one (else -1), becomes the program's standard output.
+[[noreturn]] void runGame(char *const argv[], int report, int output, long openMax)
 {
     if (::setsid() < 0)
+        reportFailure(report, errno);
+    if (output == STDOUT_FILENO ? ::fcntl(output, F_SETFD, 0) != 0
+                                : output >= 0 && ::dup2(output, STDOUT_FILENO) < 0)
         reportFailure(report, errno);
     if (const int error = restoreDefaultSignals())
         reportFailure(report, error);
@@ -78,7 +84,7 @@ void closeInheritedDescriptors(int report, long openMax)
     reportFailure(report, errno);
 }
 
-[[noreturn]] void runMiddle(char *const argv[], int report, long openMax)
+[[noreturn]] void runMiddle(char *const argv[], int report, int output, long openMax)
 {
     // _Fork, unlike fork, runs no fork handlers: the middle process is the child of a
     // threaded program and may not take their locks.
@@ -86,7 +92,7 @@ void closeInheritedDescriptors(int report, long openMax)
     if (game < 0)
         reportFailure(report, errno);
     if (game == 0)
-        runGame(argv, report, openMax);
+        runGame(argv, report, output, openMax);
     ::_exit(0);
 }
 
@@ -116,8 +122,10 @@ std::optional<Failure> startOutcome(pid_t middle, int report)
 }
 
 // Runs arguments[0] with the arguments, detached from the editor (the middle process
-// exits at once, so no zombie is left behind).
-std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
+// exits at once, so no zombie is left behind). With `output`, the program's standard output
+// is a pipe whose read end `output` then holds.
+std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments,
+                                     Descriptor *output = nullptr)
 {
     std::vector<char *> argv;
     for (const QByteArray &argument : arguments)
@@ -130,6 +138,13 @@ std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
         return Failure::fromErrno(errno);
     Descriptor reportRead(ends[0]);
     Descriptor reportWrite(ends[1]);
+    Descriptor outputWrite;
+    if (output) {
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return Failure::fromErrno(errno);
+        output->reset(ends[0]);
+        outputWrite.reset(ends[1]);
+    }
     // No handler of the editor's may run in the started processes: they begin with every
     // signal blocked and unblock only once the dispositions are the defaults again.
     sigset_t all;
@@ -139,11 +154,12 @@ std::optional<Failure> spawnDetached(const QList<QByteArray> &arguments)
         return Failure::fromErrno(error);
     const pid_t middle = ::fork();
     if (middle == 0)
-        runMiddle(argv.data(), reportWrite.get(), openMax);
+        runMiddle(argv.data(), reportWrite.get(), outputWrite.get(), openMax);
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &editorMask, nullptr);
     // Only the started processes write: the read ends once the game's exec closes their end.
     reportWrite.reset();
+    outputWrite.reset();
     return middle < 0 ? Failure::fromErrno(forkError) : startOutcome(middle, reportRead.get());
 }
 
@@ -168,6 +184,39 @@ QString gameLauncher(const QString &editorFolder)
     return QString();
 }
 
+// The launcher's outcome: the first line it writes (it stops there, as the game may write on
+// after it), "0" or the system's number and text. A launcher that has not answered within
+// the time Wine takes to start cold, or that ended without a word, is taken to have started
+// the game, as one that cannot answer would be: a hung Wine must not hang the editor.
+std::optional<Failure> launcherOutcome(int output)
+{
+    constexpr int patience = 30000; // milliseconds
+    const QDeadlineTimer deadline(patience);
+    QByteArray line;
+    while (!line.contains('\n') && line.size() < 4096) {
+        pollfd ready = {output, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break;
+        char buffer[512];
+        const ssize_t got = ::read(output, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        line.append(buffer, got);
+    }
+    const qsizetype end = line.indexOf('\n');
+    const qsizetype blank = line.indexOf(' ');
+    bool isNumber = false;
+    const int number = blank >= 0 && blank < end ? line.left(blank).toInt(&isNumber) : 0;
+    if (!isNumber || number == 0)
+        return std::nullopt;
+    return Failure{number, QString::fromUtf8(line.mid(blank + 1, end - blank - 1))};
+}
+
 } // namespace
 
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder)
@@ -182,9 +231,13 @@ std::optional<Failure> StartGame(const QString &levelPath, const QString &editor
         return Failure::fromErrno(ENOENT);
     const QString launcher = gameLauncher(editorFolder);
     if (!launcher.isEmpty()) {
-        return spawnDetached({QFile::encodeName(wine), QFile::encodeName(launcher),
-                              QFile::encodeName(windowsPath(game)),
-                              QFile::encodeName(windowsPath(levelPath))});
+        Descriptor output;
+        if (auto failure = spawnDetached({QFile::encodeName(wine), QFile::encodeName(launcher),
+                                          QFile::encodeName(windowsPath(game)),
+                                          QFile::encodeName(windowsPath(levelPath))},
+                                         &output))
+            return failure;
+        return launcherOutcome(output.get());
     }
     // Without the launcher the game sees the arguments as Wine joins them: the level's path
     // unquoted unless it holds a blank.

@@ -1,6 +1,7 @@
 // Starting the game on Windows: the program found as on every platform (the editor's folder,
 // then the PATH, never the current folder), then started with the command line
-// `vorrin2.exe "path"` (the path as the user chose it), minimized and activated.
+// `vorrin2.exe "path"` (the path as the user chose it, or its short form where the ANSI code
+// page cannot spell it), minimized and activated.
 
 #include "files/gamestart.h"
 
@@ -23,8 +24,8 @@ std::optional<Failure> StartGame(const QString &levelPath, const QString &editor
     // same file for the game, which starts in the editor's current folder.
     const std::wstring level = QDir::toNativeSeparators(levelPath).toStdWString();
     const QString program = QDir::toNativeSeparators(QFileInfo(game).absoluteFilePath());
-    if (const DWORD error = startGameProgram(program.toStdWString(), level))
-        return windowsFailure(error);
+    if (const auto failure = startGameProgram(program.toStdWString(), level))
+        return Failure{int(failure->number), QString::fromStdWString(failure->description)};
     return std::nullopt;
 }
 

@@ -2,12 +2,14 @@
 // another program leaves the file as it was; a folder that takes no new file is written in
 // place; a hard link keeps both names on the new level; a new level is
 // 330 bytes with nothing left behind; reading refuses what is no small disk file; every
-// failure carries the system's own number and FormatMessageW's text for it, and says whether
-// it is a missing file or folder. A level is saved where its path passes 260 characters.
+// failure carries the system's own number and FormatMessageW's text for it (or a sentence of
+// the program's own where the system has none), and says whether it is a missing file or
+// folder. A level is saved where its path passes 260 characters.
 
 #include "files/levelfile.h"
 #include "files/leveltext.h"
 #include "files/plainfile.h"
+#include "files/win32.h"
 #include "model/levelgrid.h"
 #include "windowstest.h"
 #include "winelock.h"
@@ -23,6 +25,17 @@ namespace {
 
 const QByteArray newLevel = QByteArray(20, 'W') + "\r\n" + QByteArray(308, 'P').append("\r\n");
 const QByteArray oldLevel = QByteArray(330, 'O');
+
+// What a failure says after its number: FormatMessageW's text, or where the system has none
+// the program's own sentence.
+QString describedAs(DWORD error)
+{
+    if (!systemText(error).isEmpty())
+        return systemText(error);
+    return error == ERROR_FILE_TOO_LARGE
+        ? QStringLiteral("The file is too large.")
+        : QStringLiteral("The system has no description of this failure.");
+}
 
 } // namespace
 
@@ -291,12 +304,30 @@ private slots:
         QDir(scratch.path()).rmdir(QStringLiteral("folder"));
         QVERIFY2(failure, "no failure");
         QCOMPARE(failure->number, int(error));
-        // Wine has no text for a few numbers (223); Windows has one for each.
-        const QString expected
-            = systemText(error).isEmpty() ? QStringLiteral("Unknown error") : systemText(error);
+        const QString expected = describedAs(error);
         QCOMPARE(failure->description, expected);
         QCOMPARE(failure->text(), QString::number(error) + QStringLiteral(": ") + expected);
         QCOMPARE(failure->isMissing(), missing);
+    }
+
+    // A number the system has no text for (Wine lacks a few, 223 among them) gets a sentence
+    // of the program's own; one it has a text for keeps the system's.
+    void failureTextWhereTheSystemHasNone_data()
+    {
+        QTest::addColumn<DWORD>("error");
+        QTest::newRow("file too large") << DWORD(ERROR_FILE_TOO_LARGE);
+        QTest::newRow("missing file") << DWORD(ERROR_FILE_NOT_FOUND);
+        QTest::newRow("access denied") << DWORD(ERROR_ACCESS_DENIED);
+        QTest::newRow("a number nobody assigned") << DWORD(0x20001234);
+    }
+
+    void failureTextWhereTheSystemHasNone()
+    {
+        QFETCH(DWORD, error);
+        const Failure failure = windowsFailure(error);
+        QCOMPARE(failure.description, describedAs(error));
+        QCOMPARE(failure.text(),
+                 QString::number(error) + QStringLiteral(": ") + describedAs(error));
     }
 
     void readsWhatItSaved()

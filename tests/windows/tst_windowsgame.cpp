@@ -1,8 +1,9 @@
 // Starting the game on Windows, seen from the game's side: a stand-in reads its raw command
-// line (GetCommandLineW) and its show state (GetStartupInfoW) and reports them. The game is
-// found in the editor's folder, then on the PATH, never in the current folder; a failure has
-// the system's number and text.
+// line (GetCommandLineW) and its show state (GetStartupInfoW), opens the level by its ANSI
+// name, and reports them. The game is found in the editor's folder, then on the PATH, never in
+// the current folder; a failure has the system's number and text.
 
+#include "../ansinames.h"
 #include "files/gamestart.h"
 #include "windowstest.h"
 
@@ -38,7 +39,8 @@ class WindowsGameTest : public QObject
         QVERIFY(QFile::copy(standin, folder(where) + QStringLiteral("\\vorrin2.exe")));
     }
 
-    // The stand-in's report: its command line, wShowWindow, and whether it was told to use it.
+    // The stand-in's report: its command line, wShowWindow, whether it was told to use it, and
+    // the level's first line as it read it.
     QStringList awaitReport()
     {
         QDeadlineTimer deadline(20000);
@@ -102,8 +104,47 @@ private slots:
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
         const QString expected = QStringLiteral("vorrin2.exe \"")
             + argument.replace(scratchFolder, nativeName(scratch->path())) + QStringLiteral("\"");
-        QCOMPARE(awaitReport(),
+        QCOMPARE(awaitReport().mid(0, 3),
                  (QStringList{expected, QString::number(SW_SHOWMINIMIZED), QStringLiteral("1")}));
+    }
+
+    // The game reads its command line in the ANSI code page: a path that code page cannot spell
+    // reaches it in its short form; one it spells, byte for byte as chosen.
+    void gameOpensTheLevelByItsAnsiName_data() { addAnsiNameRows(); }
+
+    void gameOpensTheLevelByItsAnsiName()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, given);
+        if (GetACP() != 1252)
+            QSKIP("the rows are chosen for code page 1252");
+        placeGame(QStringLiteral("editor"));
+        const QString path = folder(QStringLiteral("levels/") + level);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (given != QLatin1String("2"))
+            QVERIFY(writeBytes(path, ansiFirstRow + "\r\n"));
+        const auto failure = StartGame(path, folder(QStringLiteral("editor")));
+        if (given == QLatin1String("2")) {
+            QVERIFY2(failure, "the game was started");
+            QCOMPARE(failure->number, int(ERROR_FILE_NOT_FOUND));
+            QCOMPARE(failure->description, systemText(ERROR_FILE_NOT_FOUND));
+            return;
+        }
+        QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+        const QStringList report = awaitReport();
+        QCOMPARE(report.mid(1),
+                 (QStringList{QString::number(SW_SHOWMINIMIZED), QStringLiteral("1"),
+                              QString::fromLatin1(ansiFirstRow)}));
+        const QString argument = report.value(0).section(QLatin1Char('"'), 1, 1);
+        if (given == QLatin1String("as is")) {
+            QCOMPARE(report.value(0),
+                     QStringLiteral("vorrin2.exe \"") + path + QStringLiteral("\""));
+        } else {
+            QVERIFY2(argument != path, qPrintable(report.value(0)));
+            wchar_t shortForm[MAX_PATH];
+            QVERIFY(GetShortPathNameW(wide(path), shortForm, MAX_PATH));
+            QCOMPARE(argument, QString::fromWCharArray(shortForm));
+        }
     }
 
     void foundBesideTheEditorThenOnThePath_data()
