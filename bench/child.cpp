@@ -6,8 +6,9 @@
 //   --png-floor FROM      the floor of render's writing, for callgrind: every PNG in FROM
 //                         decoded to 8-bit RGB rows, then, counted alone, written to memory with
 //                         libpng, no filter, zlib level 1; prints how many
-//   --read-many N FILE    the floor of check's reading, for callgrind: ReadLevel of FILE N
-//                         times, counted alone
+//   --qfile-each FILE...  the floor of check, for callgrind: each file opened and read to its
+//                         end by QFile, counted alone
+//   --plain-each FILE...  the same with a plain read loop (open, read and close)
 
 #include "files/leveltext.h"
 #include "model/levelgrid.h"
@@ -16,16 +17,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -109,14 +111,38 @@ int pngFloor(int argc, char *argv[])
     ::_exit(pictures.empty() ? 1 : 0); // the count ends here
 }
 
-int readMany(int times, const char *path)
+// Each file read whole, counted from the first; the names are made QStrings beforehand, as
+// a program's arguments would be.
+int qfileEach(int argc, char *argv[])
 {
-    const QString name = QString::fromLocal8Bit(path);
-    vorrin::LevelGrid grid;
+    QStringList names;
+    for (int i = 2; i < argc; ++i)
+        names.append(QString::fromLocal8Bit(argv[i]));
+    qint64 bytes = 0;
     CALLGRIND_ZERO_STATS;
-    for (int i = 0; i < times; ++i)
-        vorrin::ReadLevel(name, grid);
-    ::_exit(0);
+    for (const QString &name : std::as_const(names)) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll().size();
+    }
+    ::_exit(bytes > 0 ? 0 : 1);
+}
+
+int plainEach(int argc, char *argv[])
+{
+    static char buffer[64 * 1024]; // the size the tool reads in
+    ssize_t bytes = 0;
+    CALLGRIND_ZERO_STATS;
+    for (int i = 2; i < argc; ++i) {
+        const int file = ::open(argv[i], O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        ssize_t got;
+        while ((got = ::read(file, buffer, sizeof buffer)) > 0)
+            bytes += got;
+        ::close(file);
+    }
+    ::_exit(bytes > 0 ? 0 : 1);
 }
 
 // The process's own peak resident memory, for vorrin-bench to read on stdout.
@@ -149,10 +175,13 @@ int main(int argc, char *argv[])
         return reencode(argc, argv);
     if (is("--png-floor", 1))
         return pngFloor(argc, argv);
-    if (is("--read-many", 2))
-        return readMany(std::atoi(argv[2]), argv[3]);
+    if (argc > 2 && std::strcmp(argv[1], "--qfile-each") == 0)
+        return qfileEach(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--plain-each") == 0)
+        return plainEach(argc, argv);
     std::fputs("usage: vorrin-bench-child --read FILE | --plain-read FILE | --reencode FROM TO | "
-               "--png-floor FROM | --read-many N FILE\n",
+               "--png-floor FROM | --qfile-each FILE... | "
+               "--plain-each FILE...\n",
                stderr);
     return 2;
 }

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -199,20 +200,39 @@ Figure instructionFigure(const QString &name, double measured, double floor,
             ifMissed};
 }
 
-// The editor's start-up to its first paint, offscreen, against the text floor's, counted.
-void addStartUpInstructions(std::vector<Figure> &figures, const QDir &work,
-                            const std::vector<Program> &programs)
+// The window floor's font folder: the installed editor's own, beside its program as the
+// package installs it; none for an editor run from its build tree.
+QString fontFolderOf(const QString &editor)
+{
+    const QString folder
+        = QFileInfo(editor).absolutePath() + QStringLiteral("/../share/vorrin-tarvo/fonts");
+    return QFileInfo::exists(folder) ? QDir::cleanPath(folder) : QString();
+}
+
+// The editor's start-up to its first paint, offscreen, counted, against the window floor's: a
+// window of its size with six push buttons and two labels in the same Tahoma from the same
+// font folder.
+void addStartUpInstructions(std::vector<Figure> &figures, const QDir &work, const Program &editor)
 {
     std::fputs("Start-up, offscreen, under callgrind...\n", stderr);
     const QStringList platform{QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    QStringList floorArguments{QStringLiteral("--buttons")};
+    if (const QString fonts = fontFolderOf(editor.path); !fonts.isEmpty())
+        floorArguments << fonts;
+    const Program floor{QStringLiteral("window floor"),
+                        QStringLiteral(BENCH_WINDOW),
+                        floorArguments,
+                        editor.environment,
+                        {}};
     const auto count = [&](const Program &program) {
         return instructionsOf(work, program.path, program.arguments,
                               platform + program.environment);
     };
     figures.push_back(instructionFigure(
-        QStringLiteral("start-up to first paint, editor vs text floor, offscreen, instructions"),
-        count(programs[0]), count(programs[1]), programs[1].name, QStringLiteral("<= 1.03x"), 1.03,
-        QStringLiteral("see the notes below the table")));
+        QStringLiteral("start-up to first paint, editor vs window floor, offscreen, instructions"),
+        count(editor), count(floor),
+        QStringLiteral("window floor (six push buttons and two labels in Tahoma)"),
+        QStringLiteral("<= 1.03x"), 1.03, QStringLiteral("see the notes below the table")));
 }
 
 // The chooser opening a folder: to its first paint and to its full lists, counted, against
@@ -256,18 +276,94 @@ void addChooser(std::vector<Figure> &figures, const QDir &work, const ChooserCas
                        where});
 }
 
-// render per level and check per file, each counted as 21 levels' count less one level's, so
-// that the process's start and end fall out; against libpng writing the same pictures with no
-// filter at zlib level 1, and against ReadLevel of the same files.
+// Instructions per item: a run over many less a run over the first, so that the process's
+// start and end fall out.
+double perItem(double many, double one, qsizetype items)
+{
+    return many > 0 && one > 0 && items > 1 ? (many - one) / double(items - 1) : 0;
+}
+
+QString thousands(double instructions)
+{
+    return QStringLiteral("%1 k instructions").arg(instructions / 1e3, 0, 'f', 1);
+}
+
+// render per level, against libpng writing the same pictures with no filter at zlib level 1;
+// 21 levels less one.
+void addRenderCount(std::vector<Figure> &figures, const QDir &work, const QStringList &files)
+{
+    const QStringList levels = files.mid(0, 21);
+    const auto render = [&](const QStringList &levelFiles, const QString &output) {
+        QDir(output).removeRecursively();
+        work.mkpath(output);
+        return instructionsOf(work, QStringLiteral(LEVEL_TOOL),
+                              QStringList{QStringLiteral("render")} + levelFiles
+                                  + QStringList{QStringLiteral("-o"), output,
+                                                QStringLiteral("--scale"), QStringLiteral("1")},
+                              {});
+    };
+    const QString pictures = work.filePath(QStringLiteral("counted-pictures"));
+    const double perLevel
+        = perItem(render(levels, pictures),
+                  render(levels.mid(0, 1), work.filePath(QStringLiteral("counted-picture"))),
+                  levels.size());
+    const double writing = instructionsOf(work, QStringLiteral(BENCH_CHILD),
+                                          {QStringLiteral("--png-floor"), pictures}, {});
+    figures.push_back(
+        instructionFigure(QStringLiteral("vorrin-level render, per level, instructions"), perLevel,
+                          writing / double(levels.size()),
+                          QStringLiteral("libpng writing the same pixels, no filter, zlib level 1"),
+                          QStringLiteral("<= 1.10x"), 1.10,
+                          QStringLiteral("see the notes below the table")));
+}
+
+// check per file, 1,000 files named by absolute paths in one call, against QFile opening and
+// reading each of them and against a plain read loop (open, read, close).
+void addCheckCount(std::vector<Figure> &figures, const QDir &work, const QStringList &files)
+{
+    const auto count = [&](const QString &program, const QStringList &arguments) {
+        return instructionsOf(work, program, arguments, {});
+    };
+    const QString tool = QStringLiteral(LEVEL_TOOL);
+    const QString child = QStringLiteral(BENCH_CHILD);
+    const double perFile
+        = perItem(count(tool, QStringList{QStringLiteral("check")} + files),
+                  count(tool, {QStringLiteral("check"), files.first()}), files.size());
+    const double qfile
+        = count(child, QStringList{QStringLiteral("--qfile-each")} + files) / double(files.size());
+    const double plain
+        = count(child, QStringList{QStringLiteral("--plain-each")} + files) / double(files.size());
+    const QString name = QStringLiteral("vorrin-level check, per file, 1,000 files, instructions");
+    constexpr double goal = 12000;
+    Figure check
+        = instructionFigure(name, perFile, qfile, QString(), QStringLiteral("<= 12 k instructions"),
+                            0, QStringLiteral("see the notes below the table"));
+    if (perFile > 0 && qfile > 0) {
+        check.measured = thousands(perFile);
+        check.floor = thousands(qfile) + QStringLiteral(" QFile opening and reading the file");
+        check.met = perFile <= goal;
+    }
+    figures.push_back(check);
+    Figure againstPlain = instructionFigure(name + QStringLiteral(", vs a plain read"), perFile,
+                                            plain, QString(), QString(), 0, QString());
+    if (perFile > 0 && plain > 0) {
+        againstPlain.measured = thousands(perFile);
+        againstPlain.floor = QStringLiteral("%1 instructions a plain read loop (open, read, close)")
+                                 .arg(plain, 0, 'f', 0);
+    }
+    figures.push_back(againstPlain);
+}
+
 void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
 {
     std::fputs("render and check under callgrind...\n", stderr);
-    constexpr int levels = 21;
+    constexpr int levels = 1000;
     work.mkpath(QStringLiteral("counted"));
     QStringList files;
     for (int i = 0; i < levels; ++i) {
-        files << work.filePath(
-            QStringLiteral("counted/level%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        files << QDir(work.absoluteFilePath(QStringLiteral("counted")))
+                     .absoluteFilePath(
+                         QStringLiteral("level%1.txt").arg(i, 4, 10, QLatin1Char('0')));
         QFile file(files.last());
         if (!file.open(QIODevice::WriteOnly) || file.write(levelText(15, unsigned(i))) < 0) {
             figures.push_back(notMeasured(QStringLiteral("render and check, instructions"),
@@ -275,52 +371,8 @@ void addLevelToolCounts(std::vector<Figure> &figures, const QDir &work)
             return;
         }
     }
-    const auto tool
-        = [&](const QString &command, const QStringList &levelFiles, const QString &output) {
-              QStringList arguments = QStringList{command} + levelFiles;
-              if (!output.isEmpty()) {
-                  QDir(output).removeRecursively();
-                  work.mkpath(output);
-                  arguments << QStringLiteral("-o") << output << QStringLiteral("--scale")
-                            << QStringLiteral("1");
-              }
-              return instructionsOf(work, QStringLiteral(LEVEL_TOOL), arguments, {});
-          };
-    const QString pictures = work.filePath(QStringLiteral("counted-pictures"));
-    const double renderAll = tool(QStringLiteral("render"), files, pictures);
-    const double renderOne = tool(QStringLiteral("render"), files.mid(0, 1),
-                                  work.filePath(QStringLiteral("counted-picture")));
-    const double writing = instructionsOf(work, QStringLiteral(BENCH_CHILD),
-                                          {QStringLiteral("--png-floor"), pictures}, {});
-    const double perLevel
-        = renderAll > 0 && renderOne > 0 ? (renderAll - renderOne) / (levels - 1) : 0;
-    figures.push_back(
-        instructionFigure(QStringLiteral("vorrin-level render, per level, instructions"), perLevel,
-                          writing / levels,
-                          QStringLiteral("libpng writing the same pixels, no filter, zlib level 1"),
-                          QStringLiteral("<= 1.25x"), 1.25,
-                          QStringLiteral("see the notes below the table")));
-
-    const double checkAll = tool(QStringLiteral("check"), files, QString());
-    const double checkOne = tool(QStringLiteral("check"), files.mid(0, 1), QString());
-    const int reads = 20;
-    const double reading
-        = instructionsOf(work, QStringLiteral(BENCH_CHILD),
-                         {QStringLiteral("--read-many"), QString::number(reads), files.first()},
-                         {});
-    const double perFile = checkAll > 0 && checkOne > 0 ? (checkAll - checkOne) / (levels - 1) : 0;
-    Figure check
-        = instructionFigure(QStringLiteral("vorrin-level check, per file, instructions"), perFile,
-                            reading / reads, QStringLiteral("ReadLevel of the file"),
-                            QStringLiteral("<= 12 k instructions"), 0,
-                            QStringLiteral("see the notes below the table"));
-    if (perFile > 0 && reading > 0) {
-        check.measured = QStringLiteral("%1 k instructions").arg(perFile / 1e3, 0, 'f', 1);
-        check.floor = QStringLiteral("%1 k instructions ReadLevel of the file")
-                          .arg(reading / reads / 1e3, 0, 'f', 1);
-        check.met = perFile <= 12000;
-    }
-    figures.push_back(check);
+    addRenderCount(figures, work, files);
+    addCheckCount(figures, work, files);
 }
 
 void addReading(std::vector<Figure> &figures, const QString &name, const QString &path, int pairs)
@@ -450,7 +502,7 @@ int main(int argc, char *argv[])
         programs.push_back(tiled);
     addStartUp(figures, programs, QStringLiteral("offscreen"),
                {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, settings.pairs);
-    addStartUpInstructions(figures, work, programs);
+    addStartUpInstructions(figures, work, programs[0]);
     if (!settings.display.isEmpty())
         addStartUp(figures, programs, QStringLiteral("Xvfb"),
                    {QStringLiteral("QT_QPA_PLATFORM=xcb"),

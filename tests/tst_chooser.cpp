@@ -1,5 +1,6 @@
 // The file chooser: what OK, Cancel and closing return, the caption's LOAD test, the file
-// click path, Default Path, unreadable folders and the remembered path.
+// click path, Default Path, unreadable folders, volumes that stop answering and the
+// remembered path.
 
 #include "chooser/choosablefile.h"
 #include "chooser/filelist.h"
@@ -7,6 +8,7 @@
 #include "chooser/frmfilename.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
+#include "chooser/volumeworker.h"
 #include "platformfixture.h"
 #include "scriptedboxes.h"
 
@@ -33,7 +35,10 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include "deadvolume.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -824,6 +829,99 @@ private slots:
         doubleClickFolder(dialog, dot);
         QCOMPARE(dialog.dirDirs->path(), dot); // the same volume: opened at once
         QCOMPARE(volumes.asked(), 1);
+    }
+
+    // A volume that stops answering, reached from the working folder by a link or as a mount
+    // point in it: the chooser opens on the working folder, a folder on that volume opened in
+    // the folder list is named as unreadable within the dialog's patience, and a typed path is
+    // still returned. Nothing here looks at the volume from the test's own thread.
+    void aVolumeThatStopsAnsweringLeavesTheChooserAnswering_data()
+    {
+        QTest::addColumn<bool>("silent");      // or it answers attributes but never lists
+        QTest::addColumn<bool>("throughLink"); // "nas" -> VOLUME/share, or the mount point itself
+        QTest::addColumn<bool>("opened");      // double-clicked in the folder list
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("a link to a silent volume in the working folder")
+            << true << true << false << QStringList{"sub"};
+        QTest::newRow("a link into a volume that never lists, opened")
+            << false << true << true << QStringList{"nas", "sub"};
+        QTest::newRow("a volume that never lists, opened")
+            << false << false << true << QStringList{"volume"};
+        QTest::newRow("a silent volume, opened") << true << false << true << QStringList{"volume"};
+    }
+    void aVolumeThatStopsAnsweringLeavesTheChooserAnswering()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows has no FUSE volumes: see tst_windowschooser");
+#else
+        QFETCH(bool, silent);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, folders);
+        // Lives to the end of the test: ending it sets free whatever still waits on it.
+        vorrin::DeadVolume volume(silent ? vorrin::DeadVolume::Kind::Silent
+                                         : vorrin::DeadVolume::Kind::NoList);
+        if (!volume.ready())
+            QSKIP(qPrintable(volume.whyNot()));
+        QString working = folder;
+        QString dead = QFileInfo(volume.path()).absolutePath() + QStringLiteral("/volume");
+        if (throughLink) {
+            dead = folder + QStringLiteral("/nas");
+            QCOMPARE(::symlink(QFile::encodeName(volume.path() + QStringLiteral("/share")),
+                               QFile::encodeName(dead)),
+                     0);
+        } else {
+            working = QFileInfo(volume.path()).absolutePath();
+            QVERIFY(QDir::setCurrent(working));
+        }
+        Module1::DialogCaption = QStringLiteral("Save File");
+        frmFilename dialog(boxes);
+        dialog.show();
+        QCOMPARE(dialog.dirDirs->path(), working);
+        QTreeWidgetItem *open = dialog.dirDirs->currentItem();
+        QStringList shown;
+        for (int i = 0; i < open->childCount(); ++i)
+            shown.append(open->child(i)->text(0));
+        QCOMPARE(shown, folders);
+        if (opened) {
+            doubleClickFolder(dialog, dead);
+            QTRY_COMPARE(dialog.lblInfo->text(),
+                         QStringLiteral("Can't read the folder %1.").arg(native(dead)));
+            QCOMPARE(dialog.dirDirs->path(), working);
+            QCOMPARE(dialog.dirDirs->currentItem(), open);
+        }
+        QCOMPARE(listed(dialog.filFiles),
+                 throughLink ? QStringList{QStringLiteral("level.lvl")} : QStringList());
+        const QString typed = folder + QStringLiteral("/typed.lvl");
+        dialog.txtFilename->setText(typed);
+        QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(Module1::ChosenFile, typed);
+        QCOMPARE(vorrin::readLastEdited(), typed);
+#endif
+    }
+
+    // A question given up on leaves its volume stuck: no second thread is sent after the one
+    // that waits there until it comes back, while other volumes are still answered.
+    void aStuckVolumeIsNotAskedAgainUntilItAnswers()
+    {
+        const QString stuck = folder + QStringLiteral("/stuck");
+        const QString other = folder + QStringLiteral("/other");
+        const auto released = std::make_shared<QSemaphore>();
+        const auto asked = std::make_shared<QAtomicInt>();
+        const quint64 first = vorrin::volumeWorker::run(stuck, [released] { released->acquire(); });
+        QVERIFY(first != 0);
+        vorrin::volumeWorker::giveUp(first);
+        const auto count = [asked] { asked->ref(); };
+        QCOMPARE(vorrin::volumeWorker::run(stuck, count), quint64(0));
+        const std::function<int()> seven = [] { return 7; };
+        QCOMPARE(vorrin::ask(other, seven, 5000), std::optional<int>(7));
+        QCOMPARE(asked->loadRelaxed(), 0);
+
+        released->release();
+        quint64 again = 0; // asked once only, however often the check runs
+        QTRY_VERIFY(again != 0 || (again = vorrin::volumeWorker::run(stuck, count)) != 0);
+        QTRY_COMPARE(asked->loadRelaxed(), 1);
     }
 
     void defaultPathOpensTheProgramFolder()

@@ -31,6 +31,7 @@ QStringList choosableFiles(const QString &folder)
     FolderReader reader(folder);
     FolderEntries entries;
     while (!reader.read(entries, 4096)) { }
+    followLinks(entries, QString(), nullptr, 0);
     entries.sort();
     return entries.files;
 }

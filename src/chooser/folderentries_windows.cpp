@@ -6,6 +6,12 @@
 
 namespace vorrin {
 
+EntryKind kindOf(const QString &path)
+{
+    const QFileInfo entry(path);
+    return entry.isDir() ? EntryKind::Folder : entry.isFile() ? EntryKind::File : EntryKind::Other;
+}
+
 struct FolderReader::Handle {
     explicit Handle(const QString &folder)
         : entries(folder, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)

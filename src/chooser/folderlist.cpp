@@ -1,6 +1,7 @@
 #include "chooser/folderlist.h"
 
 #include "chooser/folderentries.h"
+#include "chooser/volumeworker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,8 +12,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
-#include <thread>
 
 namespace vorrin {
 
@@ -61,23 +62,135 @@ FolderList::FolderList(QWidget *parent) : QTreeWidget(parent)
             [this](QTreeWidgetItem *item) { open(item); });
 }
 
-bool FolderList::setPath(const QString &folder)
+FolderList::~FolderList()
 {
-    const QFileInfo info(folder);
-    if (!canRead(info))
+    if (shown)
+        shown->leave();
+}
+
+void FolderList::Listing::leave()
+{
+    left = true;
+    shown.give(true); // a worker waiting to read the rest sees it is left
+}
+
+void FolderList::setVolumes(const Volumes &known, int patienceMilliseconds)
+{
+    volumes = std::make_shared<const Volumes>(known);
+    patience = patienceMilliseconds;
+}
+
+QString FolderList::volumeOf(const QString &path) const
+{
+    return volumes ? volumes->rootAbove(path) : QString();
+}
+
+namespace {
+
+// What the worker finds when it opens a folder.
+struct Opening {
+    bool opens = false;
+    QString target;     // the folder, absolute and clean
+    QStringList chain;  // the folder's ancestors from the root, then the folder
+    QString root;       // of its volume
+    bool whole = false; // whether `entries` holds all of it, or the rest comes later
+    FolderEntries entries;
+};
+
+// One folder to open, with everything the worker uses: the job may outlive the list.
+struct Job {
+    QString folder;
+    QString volume;
+    std::shared_ptr<Answer<Opening>> answer;      // the first batch, for the list that waits
+    std::shared_ptr<FolderList::Listing> listing; // whether to read the rest
+    std::function<void(FolderEntries)> rest;      // the whole of a large folder, later
+    std::shared_ptr<const Volumes> volumes;       // none: every folder on one volume
+    int linkPatience;
+};
+
+void openOnWorker(const Job &job)
+{
+    Opening opening;
+    const QFileInfo info(job.folder);
+    if (!canRead(info)) {
+        job.answer->give(opening);
+        return;
+    }
+    opening.opens = true;
+    opening.target = QDir::cleanPath(info.absoluteFilePath());
+    opening.chain.append(opening.target);
+    for (QDir up(opening.target); !up.isRoot() && up.cdUp();)
+        opening.chain.prepend(up.absolutePath());
+    opening.root = job.volumes ? job.volumes->rootOf(opening.target) : QString();
+    const VolumeOf volumeOf = [volumes = job.volumes](const QString &path) {
+        return volumes ? volumes->rootAbove(path) : QString();
+    };
+    FolderReader reader(opening.target);
+    FolderEntries entries;
+    opening.whole = reader.read(entries, entriesAtOnce);
+    followLinks(entries, job.volume, volumeOf, job.linkPatience);
+    if (opening.whole) {
+        entries.sort();
+        opening.entries = std::move(entries);
+        job.answer->give(std::move(opening));
+        return;
+    }
+    job.answer->give(std::move(opening));
+    // The window paints the folder first; the rest of its entries are no hurry.
+    job.listing->shown.waitFor(std::numeric_limits<int>::max());
+    while (!reader.read(entries, entriesAtOnce)) {
+        if (job.listing->left)
+            return;
+        followLinks(entries, job.volume, volumeOf, job.linkPatience);
+    }
+    followLinks(entries, job.volume, volumeOf, job.linkPatience);
+    entries.sort();
+    job.rest(std::move(entries));
+}
+
+} // namespace
+
+bool FolderList::setPath(const QString &folder, const QString &volume)
+{
+    const QString onVolume = volume.isEmpty()
+        ? volumeOf(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+        : volume;
+    const quint64 number = ++asked;
+    const auto answer = std::make_shared<Answer<Opening>>();
+    const auto reading = std::make_shared<Listing>();
+    // The rest of a large folder reaches the list only through the event loop, where the
+    // guard tells whether the list is still there.
+    const auto rest = [guard = QPointer<FolderList>(this), number](FolderEntries entries) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, number, entries = std::move(entries)] {
+                if (guard)
+                    guard->showEntries(number, entries);
+            },
+            Qt::QueuedConnection);
+    };
+    const Job job{folder, onVolume, answer, reading, rest, volumes, patience / 2};
+    const quint64 question = volumeWorker::run(onVolume, [job] { openOnWorker(job); });
+    if (question == 0)
+        return false; // its volume is stuck
+    std::optional<Opening> opening = answer->waitFor(patience);
+    if (!opening) {
+        volumeWorker::giveUp(question);
+        reading->leave();
         return false;
-    const QString target = QDir::cleanPath(info.absoluteFilePath());
+    }
+    if (!opening->opens)
+        return false;
 
-    QStringList chain{target};
-    for (QDir up(target); !up.isRoot() && up.cdUp();)
-        chain.prepend(up.absolutePath());
-
-    const quint64 number = ++listing;
+    if (shown)
+        shown->leave();
+    shown = reading;
+    listing = number;
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QTreeWidgetItem *top = nullptr;
     QTreeWidgetItem *current = nullptr;
-    for (const QString &ancestor : chain) {
+    for (const QString &ancestor : std::as_const(opening->chain)) {
         auto *item = new QTreeWidgetItem(QStringList{shownName(ancestor)});
         item->setIcon(0, openIcon);
         item->setData(0, pathRole, ancestor);
@@ -94,38 +207,22 @@ bool FolderList::setPath(const QString &folder)
     scrollToItem(current);
 
     // The same folder opened again leaves the file list alone, unless it was still filling.
-    const bool withFiles = target != openFolder || filesPending;
+    const QString &target = opening->target;
+    listingFiles = target != openFolder || filesPending;
     openFolder = target;
-    filesPending = withFiles;
-    if (withFiles)
+    openVolume = onVolume;
+    openRoot = opening->root;
+    filesPending = listingFiles;
+    if (listingFiles)
         emit folderChanged(openFolder);
-
-    auto reader = std::make_unique<FolderReader>(target);
-    FolderEntries entries;
-    if (reader->read(entries, entriesAtOnce)) {
-        entries.sort();
-        showEntries(number, entries, withFiles);
-        return true;
-    }
-    // The thread holds what it uses and reaches the list only through the event loop, where
-    // the guard tells whether the list is still there.
-    std::thread([reader = std::move(reader), entries = std::move(entries), number, withFiles,
-                 guard = QPointer<FolderList>(this)]() mutable {
-        while (!reader->read(entries, entriesAtOnce)) { }
-        reader.reset();
-        entries.sort();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, number, entries = std::move(entries), withFiles] {
-                if (guard)
-                    guard->showEntries(number, entries, withFiles);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    if (opening->whole)
+        showEntries(number, opening->entries);
+    else
+        QTimer::singleShot(0, this, [reading] { reading->shown.give(true); });
     return true;
 }
 
-void FolderList::showEntries(quint64 number, const FolderEntries &entries, bool withFiles)
+void FolderList::showEntries(quint64 number, const FolderEntries &entries)
 {
     if (number != listing)
         return; // another folder has been opened since
@@ -139,10 +236,12 @@ void FolderList::showEntries(quint64 number, const FolderEntries &entries, bool 
         auto *item = new QTreeWidgetItem(QStringList{name});
         item->setIcon(0, closedIcon);
         item->setData(0, pathRole, parentPath + name);
+        if (!entries.folderLinks.isEmpty() && entries.folderLinks.contains(name))
+            item->setData(0, targetRole, entries.folderLinks.value(name));
         subfolders.append(item);
     }
     openItem->addChildren(subfolders);
-    if (withFiles)
+    if (listingFiles)
         handOnFiles(number, entries.files);
 }
 
@@ -184,13 +283,19 @@ void FolderList::open(QTreeWidgetItem *item)
     const QString folder = item->data(0, pathRole).toString();
     if (folder == openFolder)
         return;
-    const bool handedOn = otherVolume && otherVolume(openFolder, folder);
-    if (!handedOn && setPath(folder))
+    // A link's folder lies where the link points; a plain subfolder that is no mount point
+    // lies on the open folder's volume, also when that was reached through a link.
+    const QString target = item->data(0, targetRole).toString();
+    const bool inOpenVolume = target.isEmpty() && item->parent() == openItem
+        && volumeOf(folder) == volumeOf(openFolder);
+    const QString volume = inOpenVolume ? openVolume : volumeOf(target.isEmpty() ? folder : target);
+    const bool handedOn = volume != openVolume;
+    if (!handedOn && setPath(folder, volume))
         return;
     // The highlight goes back to the folder whose files are listed.
     setCurrentItem(openItem);
     if (handedOn)
-        emit volumeAsked(folder);
+        emit volumeAsked(folder, volume);
     else
         emit folderRefused(folder);
 }

@@ -1,13 +1,19 @@
 #pragma once
 // The chooser's folder list: the open folder's ancestors, the open folder and its subfolders,
 // indented like a tree. A double click or Enter opens the folder under the cursor.
-// The one listing of the open folder also gives the file list its files. A folder of more
-// entries than a glance takes is listed on a thread of its own, and its files are handed on a
-// batch at a time, so that the dialog shows the folder at once and never stands still.
+// The one listing of the open folder also gives the file list its files. Every folder is
+// listed by the volume worker (volumeworker.h): the list waits a bounded time for the first
+// batch of entries, and a folder of more entries than a glance takes is shown once the worker
+// has read the rest, its files handed on a batch at a time, so that the dialog shows the folder
+// at once and never stands still.
+
+#include "chooser/volumes.h"
+#include "chooser/volumeworker.h"
 
 #include <QTreeWidget>
 
-#include <functional>
+#include <atomic>
+#include <memory>
 
 namespace vorrin {
 
@@ -21,19 +27,32 @@ class FolderList : public QTreeWidget
     Q_OBJECT
 public:
     explicit FolderList(QWidget *parent = nullptr);
+    ~FolderList() override;
+
+    // Shared with the worker that reads a large folder: it reads the rest once the list has
+    // shown the first batch, and stops once the list has left the folder.
+    struct Listing {
+        std::atomic_bool left = false;
+        Answer<bool> shown;
+        void leave();
+    };
 
     // Each entry's folder, absolute, with "/" separators.
     static constexpr int pathRole = Qt::UserRole;
+    // A link's entry: the path the link holds, which tells the volume of the folder it opens.
+    static constexpr int targetRole = Qt::UserRole + 1;
 
     // The open folder, absolute, with "/" separators.
     QString path() const { return openFolder; }
-    // Opens `folder`; false, with the list unchanged, when it cannot be read.
-    bool setPath(const QString &folder);
-    // Whether a folder the user opens lies on another volume than the open folder: such a
-    // folder is not opened here, where a volume that does not answer would freeze the
-    // dialog, but handed on by volumeAsked.
-    using VolumeTest = std::function<bool(const QString &from, const QString &to)>;
-    void setOtherVolumeTest(VolumeTest test) { otherVolume = std::move(test); }
+    // The root of the volume that holds the open folder, as Volumes::rootOf gives it.
+    QString root() const { return openRoot; }
+    // Opens `folder`, which lies on `volume` (by default the volume its path names); false,
+    // with the list unchanged, when it cannot be read or its volume does not answer in time.
+    bool setPath(const QString &folder, const QString &volume = QString());
+    // The volumes the folders lie on, and how long the list waits for one to answer. A folder
+    // the user opens on another volume than the open folder's is not opened here but handed
+    // on by volumeAsked, to be asked first.
+    void setVolumes(const Volumes &volumes, int patienceMilliseconds);
 
 signals:
     void folderChanged(const QString &path);
@@ -43,7 +62,7 @@ signals:
     void folderRefused(const QString &path);
     // The user asked for a folder on another volume; the list stays where it is until the
     // volume has answered and setPath opens it.
-    void volumeAsked(const QString &path);
+    void volumeAsked(const QString &path, const QString &volume);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -52,14 +71,21 @@ protected:
 
 private:
     void open(QTreeWidgetItem *item);
-    void showEntries(quint64 listing, const FolderEntries &entries, bool withFiles);
+    QString volumeOf(const QString &path) const;
+    void showEntries(quint64 listing, const FolderEntries &entries);
     void handOnFiles(quint64 listing, QStringList files);
 
+    std::shared_ptr<const Volumes> volumes;
+    int patience = 1000;
     QString openFolder;
+    QString openVolume; // the volume openFolder was opened on
+    QString openRoot;
     QTreeWidgetItem *openItem = nullptr; // openFolder's entry
-    VolumeTest otherVolume;
-    quint64 listing = 0;       // the number of the latest listing; an older one is dropped
-    bool filesPending = false; // the file list has not yet had all of openFolder's files
+    quint64 asked = 0;                   // the number of the latest question to the worker
+    quint64 listing = 0;                 // the number of the listing shown; an older one is dropped
+    bool listingFiles = false;           // whether that listing gives the file list its files
+    bool filesPending = false;           // the file list has not yet had all of openFolder's files
+    std::shared_ptr<Listing> shown;      // of the folder shown
 };
 
 } // namespace vorrin

@@ -1,9 +1,9 @@
 #include "chooser/folderprobe.h"
 
+#include "chooser/volumeworker.h"
+
 #include <QCoreApplication>
 #include <QPointer>
-
-#include <thread>
 
 namespace vorrin {
 
@@ -14,38 +14,48 @@ FolderProbe::FolderProbe(Question question, int patienceMilliseconds, QObject *p
     patience.setInterval(patienceMilliseconds);
     connect(&patience, &QTimer::timeout, this, [this] {
         open = false;
+        volumeWorker::giveUp(workerAsked);
         emit gaveUp(askedFolder);
     });
 }
 
-void FolderProbe::ask(const QString &folder)
+void FolderProbe::ask(const QString &folder, const QString &volume)
 {
     const quint64 number = ++asked;
     askedFolder = folder;
-    open = true;
-    patience.start();
-    // The thread outlives the dialog when the volume never answers: it holds copies of
+    askedVolume = volume;
+    // The question may outlive the dialog when the volume never answers: it holds copies of
     // everything it uses, and reaches the dialog only through the application's event loop,
     // where the guard tells whether the probe is still there.
-    std::thread([question = question, folder, number, guard = QPointer<FolderProbe>(this)] {
-        const bool opens = question(folder);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, number, folder, opens] {
-                if (guard)
-                    guard->deliver(number, folder, opens);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    workerAsked = volumeWorker::run(volume,
+                                    [question = question, folder, number,
+                                     guard = QPointer<FolderProbe>(this)] {
+                                        const bool opens = question(folder);
+                                        QMetaObject::invokeMethod(
+                                            QCoreApplication::instance(),
+                                            [guard, number, opens] {
+                                                if (guard)
+                                                    guard->deliver(number, opens);
+                                            },
+                                            Qt::QueuedConnection);
+                                    });
+    if (workerAsked == 0) {
+        open = false; // a volume still stuck on an earlier question is not asked again
+        patience.stop();
+        emit gaveUp(folder);
+        return;
+    }
+    open = true;
+    patience.start();
 }
 
-void FolderProbe::deliver(quint64 question, const QString &folder, bool opens)
+void FolderProbe::deliver(quint64 question, bool opens)
 {
     if (!open || question != asked)
         return; // given up on, or overtaken by a newer question
     open = false;
     patience.stop();
-    emit answered(folder, opens);
+    emit answered(askedFolder, askedVolume, opens);
 }
 
 } // namespace vorrin

@@ -1,8 +1,8 @@
 #pragma once
-// Asks whether a folder opens, on a thread of its own, so that a volume that does not answer
-// (a stopped network or FUSE file system) never freezes the dialog. The dialog waits a
-// bounded time for the answer; a thread still waiting on the volume after that is left to it
-// and its late answer is dropped.
+// Asks whether a folder opens, on the volume worker (volumeworker.h), so that a volume that does
+// not answer (a stopped network or FUSE file system) never freezes the dialog. The dialog goes
+// on meanwhile and waits a bounded time for the answer; a question still waiting on the volume
+// after that is left to it, its volume counts as stuck, and its late answer is dropped.
 
 #include <QObject>
 #include <QString>
@@ -20,22 +20,24 @@ public:
 
     FolderProbe(Question question, int patienceMilliseconds, QObject *parent = nullptr);
 
-    // Asks about `folder`; an earlier question still open is dropped.
-    void ask(const QString &folder);
+    // Asks about `folder`, which lies on `volume`; an earlier question still open is dropped.
+    void ask(const QString &folder, const QString &volume);
 
 signals:
     // On the dialog's thread, within the patience.
-    void answered(const QString &folder, bool opens);
-    // No answer within the patience.
+    void answered(const QString &folder, const QString &volume, bool opens);
+    // No answer within the patience, or the volume is stuck.
     void gaveUp(const QString &folder);
 
 private:
-    void deliver(quint64 question, const QString &folder, bool opens);
+    void deliver(quint64 question, bool opens);
 
     Question question;
     QTimer patience;
-    quint64 asked = 0; // the number of the open question
+    quint64 asked = 0;       // the number of the open question
+    quint64 workerAsked = 0; // its number with the worker
     QString askedFolder;
+    QString askedVolume;
     bool open = false; // a question is waiting for its answer
 };
 

@@ -9,6 +9,7 @@
 #include "chooser/module1.h"
 #include "chooser/newwindowplace.h"
 #include "chooser/volumes.h"
+#include "chooser/volumeworker.h"
 #include "chooser/workingfolder.h"
 #include "model/nibart.h"
 
@@ -50,7 +51,7 @@ frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      boxes(boxes), volumes(volumeSource),
+      boxes(boxes), volumes(volumeSource), patience(volumeSource.patienceMilliseconds),
       probe(new vorrin::FolderProbe(volumeSource.folderOpens, volumeSource.patienceMilliseconds,
                                     this))
 {
@@ -62,13 +63,11 @@ frmFilename::frmFilename(vorrin::MessageBoxes &boxes, QWidget *parent,
 
     connect(drvDrives, &QComboBox::currentIndexChanged, this, &frmFilename::driveChange);
     // A folder on another volume, chosen by drive or in the folder list, is asked first.
-    dirDirs->setOtherVolumeTest([this](const QString &from, const QString &to) {
-        return volumes.rootAbove(from) != volumes.rootAbove(to);
-    });
+    dirDirs->setVolumes(volumes, patience);
     connect(dirDirs, &vorrin::FolderList::volumeAsked, probe, &vorrin::FolderProbe::ask);
     connect(probe, &vorrin::FolderProbe::answered, this, &frmFilename::folderAnswered);
     connect(probe, &vorrin::FolderProbe::gaveUp, this,
-            [this](const QString &folder) { folderAnswered(folder, false); });
+            [this](const QString &folder) { folderAnswered(folder, QString(), false); });
     connect(dirDirs, &vorrin::FolderList::folderChanged, this, &frmFilename::folderChange);
     connect(dirDirs, &vorrin::FolderList::filesListed, filFiles, &vorrin::FileList::addNames);
     connect(dirDirs, &vorrin::FolderList::folderRefused, this, &frmFilename::sayUnreadable);
@@ -148,24 +147,25 @@ void frmFilename::windowLoad()
 
 void frmFilename::driveChange()
 {
-    // The chosen volume is asked on a thread of its own; the dialog goes on meanwhile.
-    probe->ask(volumes.currentFolderOn(drvDrives->currentData().toString()));
+    // The chosen volume is asked on the worker; the dialog goes on meanwhile.
+    const QString root = drvDrives->currentData().toString();
+    probe->ask(volumes.currentFolderOn(root), root);
 }
 
-void frmFilename::folderAnswered(const QString &folder, bool opens)
+void frmFilename::folderAnswered(const QString &folder, const QString &volume, bool opens)
 {
-    if (opens && openFolder(folder))
+    if (opens && openFolder(folder, volume))
         return;
     if (!opens)
         sayUnreadable(folder);
     // The drive list goes back to the drive of the folder still listed.
-    showDriveOf(dirDirs->path());
+    showOpenDrive();
 }
 
 void frmFilename::folderChange()
 {
     filFiles->clear(); // the folder list hands on the new folder's files
-    showDriveOf(dirDirs->path());
+    showOpenDrive();
     lblInfo->setText(infoText);
 }
 
@@ -195,7 +195,7 @@ void frmFilename::ok()
 {
     Module1::ChosenFile = txtFilename->text();
     const bool loading = windowTitle().left(4).toUpper() == QLatin1String("LOAD");
-    if (loading && !vorrin::choosableFileExists(Module1::ChosenFile)) {
+    if (loading && !fileExists(Module1::ChosenFile)) {
         boxes.tell({.text = missingFileText});
         Module1::ChosenFile.clear();
     }
@@ -225,9 +225,20 @@ void frmFilename::showEvent(QShowEvent *event)
         window->setTransientParent(active->windowHandle());
 }
 
-bool frmFilename::openFolder(const QString &folder)
+bool frmFilename::fileExists(const QString &path) const
 {
-    if (dirDirs->setPath(folder))
+    // A file on a volume that does not answer in time counts as missing.
+    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return !path.isEmpty()
+        && vorrin::ask<bool>(
+               volumes.rootAbove(QDir::cleanPath(absolute)),
+               [path] { return vorrin::choosableFileExists(path); }, patience)
+               .value_or(false);
+}
+
+bool frmFilename::openFolder(const QString &folder, const QString &volume)
+{
+    if (dirDirs->setPath(folder, volume))
         return true;
     sayUnreadable(folder);
     return false;
@@ -243,9 +254,9 @@ void frmFilename::sayUnreadable(const QString &folder)
     lblInfo->setText(unreadableText.arg(shown));
 }
 
-void frmFilename::showDriveOf(const QString &folder)
+void frmFilename::showOpenDrive()
 {
-    const int index = drvDrives->findData(volumes.rootOf(folder));
+    const int index = drvDrives->findData(dirDirs->root());
     if (index < 0)
         return;
     const QSignalBlocker quiet(drvDrives);

@@ -47,19 +47,21 @@ protected:
 private:
     vorrin::MessageBoxes &boxes;
     const vorrin::Volumes volumes;
+    const int patience; // how long the dialog waits for a volume's answer, in milliseconds
     vorrin::FolderProbe *probe;
 
     void buildLayout();
     void windowLoad();
     void driveChange();
-    void folderAnswered(const QString &folder, bool opens);
+    void folderAnswered(const QString &folder, const QString &volume, bool opens);
     void folderChange();
     void fileClick();
     void fileDoubleClick();
     void defaultPath();
     void ok();
 
-    bool openFolder(const QString &folder);
+    bool fileExists(const QString &path) const;
+    bool openFolder(const QString &folder, const QString &volume = QString());
     void sayUnreadable(const QString &folder);
-    void showDriveOf(const QString &folder);
+    void showOpenDrive();
 };

@@ -2,7 +2,7 @@
 // The drives of the drive list: the real drives on Windows, the mounted volumes elsewhere.
 // The list is made without asking any volume anything, so that one that does not answer (a
 // stopped network or FUSE file system) never keeps the chooser from opening; a volume is
-// asked only when the user opens it, and then on a thread of its own (folderprobe.h).
+// asked only when the user opens it, and then on the volume worker (volumeworker.h).
 // Paths here use "/" separators.
 
 #include <QList>
@@ -38,11 +38,12 @@ public:
 
     // The drive list's entries, sorted, without the system's own pseudo file systems.
     const QList<Volume> &drives() const { return listed; }
-    // The root of the volume that holds `path`; empty when it cannot be looked up.
+    // The root of the volume that holds `path`; empty when it cannot be looked up. Waits as
+    // long as the volume does.
     QString rootOf(const QString &path) const;
     // The same by the path's text alone, links not followed: it asks no volume anything.
     QString rootAbove(const QString &path) const;
-    // Where the folder list goes when the drive `root` is chosen.
+    // Where the folder list goes when the drive `root` is chosen; asks no volume anything.
     QString currentFolderOn(const QString &root) const;
 
 private:

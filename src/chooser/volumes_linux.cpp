@@ -110,8 +110,9 @@ QString Volumes::rootAbove(const QString &path) const
 QString Volumes::currentFolderOn(const QString &root) const
 {
     // A volume has no current folder of its own: the process's, when it lies on that volume.
+    // The kernel gives that folder's real path, so its text tells the volume: nothing is asked.
     const QString current = QDir::currentPath();
-    return rootOf(current) == root ? current : root;
+    return rootAbove(current) == root ? current : root;
 }
 
 } // namespace vorrin

@@ -1,7 +1,9 @@
 #pragma once
 // The 300 grid cells on screen: one widget that paints every visible cell's picture from
 // the level grid, unscaled from the cell's top left, and turns a press into a cell index.
-// Hidden cells and the strip below a switching wall leave the backdrop behind showing.
+// Hidden cells and the strip below a switching wall show the backdrop behind the grid (black,
+// with a one-pixel border in the window text colour, as large as the grid): the grid is
+// opaque and paints that backdrop itself, only there.
 // Assistive technology sees it as a table of named cells (cellgridaccessible.h).
 
 #include <QWidget>

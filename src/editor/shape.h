@@ -5,7 +5,13 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace vorrin {
+
+// A shape's look over `area`: `fill`, and a one-pixel border in `text` where bordered.
+void paintShape(QPainter &painter, const QRect &area, const QColor &fill, bool bordered,
+                const QColor &text);
 
 class Shape : public QWidget
 {

@@ -1,6 +1,6 @@
 #include "files/pathwalk_unix.h"
 
-#include <QList>
+#include <QByteArrayView>
 
 #include <cerrno>
 #include <climits>
@@ -15,19 +15,54 @@ namespace {
 // The kernel's own limit on the links followed for one path.
 constexpr int linkLimit = 40;
 
-// Puts the names of `text` before those still to be looked up. A trailing slash asks for a
-// folder: "." is then looked up in what the last name names.
-void putFirst(QList<QByteArray> &pending, const QByteArray &text)
+// The names still to be looked up, kept as the text they came in: a name is cut out by
+// writing a NUL over the slash after it, so walking a path splits and copies nothing.
+class NamesAhead
 {
-    QList<QByteArray> names;
-    for (const QByteArray &name : text.split('/')) {
-        if (!name.isEmpty())
-            names.append(name);
+public:
+    explicit NamesAhead(const QByteArray &path) { putFirst(path); }
+
+    bool isEmpty() const { return at >= text.size(); }
+
+    // The next name, NUL-terminated; it lasts until the next putFirst.
+    QByteArrayView takeFirst()
+    {
+        const qsizetype start = at;
+        qsizetype end = text.indexOf('/', start);
+        if (end < 0)
+            end = text.size();
+        else
+            text.data()[end] = '\0';
+        at = end + 1;
+        skipSlashes();
+        return QByteArrayView(text.constData() + start, end - start);
     }
-    if (text.endsWith('/'))
-        names.append(QByteArrayLiteral("."));
-    pending = names + pending;
-}
+
+    // Puts the names of `names` before those still to be looked up. A trailing slash asks for
+    // a folder: "." is then looked up in what the last name names.
+    void putFirst(const QByteArray &names)
+    {
+        QByteArray joined = names;
+        if (names.endsWith('/'))
+            joined += '.';
+        if (!isEmpty())
+            joined.append('/').append(text.constData() + at, text.size() - at);
+        text = std::move(joined);
+        text.detach(); // names are cut out in place, in a buffer of our own
+        at = 0;
+        skipSlashes();
+    }
+
+private:
+    void skipSlashes()
+    {
+        while (at < text.size() && text[at] == '/')
+            ++at;
+    }
+
+    QByteArray text;
+    qsizetype at = 0;
+};
 
 Descriptor openRoot()
 {
@@ -68,11 +103,10 @@ std::variant<PathEnd, Failure> findPath(const QByteArray &path)
         : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return Failure::fromErrno(errno);
-    QList<QByteArray> pending;
-    putFirst(pending, path); // never empty: a path of slashes alone asks for "."
+    NamesAhead pending(path); // never empty: a path of slashes alone asks for "."
     int links = 0;
     for (;;) {
-        const QByteArray name = pending.takeFirst();
+        const QByteArrayView name = pending.takeFirst();
         // A name on the way is looked up as a folder first, which also mounts one that mounts
         // on demand; a link there answers ENOTDIR, and is opened as itself.
         const int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
@@ -82,7 +116,7 @@ std::variant<PathEnd, Failure> findPath(const QByteArray &path)
             entry.reset(::openat(folder.get(), name.constData(), flags));
         if (!entry.valid()) {
             if (errno == ENOENT && pending.isEmpty())
-                return PathEnd{std::move(folder), name, Descriptor(), {}};
+                return PathEnd{std::move(folder), name.toByteArray(), Descriptor(), {}};
             return Failure::fromErrno(errno);
         }
         struct stat info;
@@ -102,11 +136,11 @@ std::variant<PathEnd, Failure> findPath(const QByteArray &path)
                 if (!folder.valid())
                     return Failure::fromErrno(errno);
             }
-            putFirst(pending, target);
+            pending.putFirst(target);
             continue;
         }
         if (pending.isEmpty())
-            return PathEnd{std::move(folder), name, std::move(entry), info};
+            return PathEnd{std::move(folder), name.toByteArray(), std::move(entry), info};
         if (!S_ISDIR(info.st_mode))
             return Failure::fromErrno(ENOTDIR);
         folder = std::move(entry);

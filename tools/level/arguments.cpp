@@ -48,12 +48,18 @@ qsizetype sequenceLength(const uchar *text, qsizetype left)
 } // namespace
 
 // Runs of valid UTF-8 are decoded whole; only a byte outside one is carried on its own.
-QString carriedText(const QByteArray &bytes)
+QString carriedText(QByteArrayView bytes)
 {
-    QString text;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    // Most names are ASCII all through, which needs no look at sequences.
+    qsizetype i = 0;
+    while (i < bytes.size() && data[i] < 0x80)
+        ++i;
+    if (i == bytes.size())
+        return QString::fromLatin1(bytes);
+    QString text;
     qsizetype run = 0; // where the current run of valid UTF-8 began
-    for (qsizetype i = 0; i < bytes.size();) {
+    while (i < bytes.size()) {
         const qsizetype length = sequenceLength(data + i, bytes.size() - i);
         if (length > 0) {
             i += length;
@@ -70,12 +76,18 @@ QString carriedText(const QByteArray &bytes)
 
 namespace {
 
+// Whether a code unit can carry a byte: it does unless it is the low half of a pair.
+bool mayCarry(char16_t c)
+{
+    return c >= firstCarriedByte && c <= 0xDCFF;
+}
+
 // A byte carried in an unpaired surrogate, or -1.
 int carriedByte(const QString &text, qsizetype i)
 {
     const char16_t c = text[i].unicode();
     const bool paired = i > 0 && text[i - 1].isHighSurrogate();
-    if (c < firstCarriedByte || c > 0xDCFF || paired)
+    if (!mayCarry(c) || paired)
         return -1;
     return 0x80 + (c - firstCarriedByte);
 }
@@ -85,9 +97,19 @@ int carriedByte(const QString &text, qsizetype i)
 // Runs without a carried byte are encoded whole.
 QByteArray carriedBytes(const QString &argument)
 {
+    const QChar *text = argument.constData();
+    qsizetype i = 0;
+    while (i < argument.size() && text[i].unicode() < 0x80)
+        ++i;
+    if (i == argument.size())
+        return argument.toLatin1(); // ASCII, the usual name, is its own UTF-8
+    while (i < argument.size() && !mayCarry(text[i].unicode()))
+        ++i;
+    if (i == argument.size())
+        return argument.toUtf8();
     QByteArray bytes;
     qsizetype run = 0;
-    for (qsizetype i = 0; i < argument.size(); ++i) {
+    for (; i < argument.size(); ++i) {
         const int byte = carriedByte(argument, i);
         if (byte < 0)
             continue;
@@ -103,12 +125,15 @@ QByteArray carriedBytes(const QString &argument)
 // Runs that need no escape are copied whole; text that needs none is returned as it is.
 QString shown(const QString &text)
 {
+    const QChar *units = text.constData();
     QString line;
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F) && (c < 0xDC80 || c > 0xDCFF))
-            continue; // the common case, decided without looking at the neighbour
+        const char16_t c = units[i].unicode();
+        if (c - 0x20u < 0x5Fu) // printable ASCII, the usual, in one comparison
+            continue;
+        if (c > 0x9F && !mayCarry(c))
+            continue; // decided without looking at the neighbour
         const int byte = carriedByte(text, i);
         const bool control = byte >= 0 || c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
         if (!control)

@@ -31,7 +31,7 @@ std::optional<FileIdentity> identityOf(const QString &name);
 bool namesFolder(const QString &name);
 
 // Bytes to text and back, a byte that is not part of valid UTF-8 carried as above.
-QString carriedText(const QByteArray &bytes);
+QString carriedText(QByteArrayView bytes);
 QByteArray carriedBytes(const QString &text);
 
 // Text fit for one line of a terminal: control characters and carried bytes written as escapes

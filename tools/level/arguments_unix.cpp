@@ -8,7 +8,7 @@ QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(carriedText(QByteArray(argv[i])));
+        arguments.append(carriedText(argv[i]));
     return arguments;
 }
 

@@ -7,19 +7,24 @@
 #include "output.h"
 #include "standardstreams.h"
 
-#include <QStringList>
+#include <QByteArrayList>
 
 namespace vorrin {
 
+// The report is built as bytes: every word of it is ASCII, the same in any terminal's
+// encoding, and only the file's name needs converting, once.
 namespace {
 
-const auto indent = QStringLiteral("  ");
-const auto before
-    = QStringLiteral("what the editor held before (at start-up, the empty walled level)");
+constexpr char before[] = "what the editor held before (at start-up, the empty walled level)";
 
-QString counted(qint64 count, const char *one, const char *many)
+QByteArray number(qint64 n)
 {
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+    return QByteArray::number(n);
+}
+
+QByteArray counted(qint64 count, const char *one, const char *many)
+{
+    return number(count) + ' ' + (count == 1 ? one : many);
 }
 
 bool printable(char c)
@@ -27,73 +32,72 @@ bool printable(char c)
     return c >= 0x20 && c < 0x7f;
 }
 
-QString hex(char c)
+// Two hexadecimal digits, in the case given.
+QByteArray hexByte(char c, const char *digits)
 {
-    return QStringLiteral("0x")
-        + QString::number(uchar(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    const auto byte = uchar(c);
+    const char pair[] = {digits[byte >> 4], digits[byte & 0xf]};
+    return QByteArray(pair, 2);
 }
 
 // A code as a designer can find it in a text editor.
-QString describeCode(char c)
+QByteArray describeCode(char c)
 {
     if (c == '\t')
-        return QStringLiteral("a tab");
+        return QByteArrayLiteral("a tab");
     if (printable(c))
-        return QStringLiteral("\"%1\"").arg(QLatin1Char(c));
-    return QStringLiteral("the byte %1").arg(hex(c));
+        return '"' + QByteArray(1, c) + '"';
+    return "the byte 0x" + hexByte(c, "0123456789ABCDEF");
 }
 
-QString unknownCodeHint(char c)
+QByteArray unknownCodeHint(char c)
 {
     if (c >= 'a' && c <= 'z' && nibIndex(char(c - 'a' + 'A')) >= 0)
-        return QStringLiteral(" (codes are capital letters: \"%1\"?)")
-            .arg(QLatin1Char(c - 'a' + 'A'));
+        return " (codes are capital letters: \"" + QByteArray(1, char(c - 'a' + 'A')) + "\"?)";
     return {};
 }
 
 // The start of a line, with what cannot be shown written as escapes.
-QString preview(const LevelScan::Line &line)
+QByteArray preview(const LevelScan::Line &line)
 {
-    QString text;
+    QByteArray text = " \"";
     for (char c : line.shown()) {
         if (c == '\t')
-            text += QStringLiteral("\\t");
+            text += "\\t";
         else if (printable(c))
-            text += QLatin1Char(c);
+            text += c;
         else
-            text += QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+            text += "\\x" + hexByte(c, "0123456789abcdef");
     }
     if (line.length > gridColumns)
-        text += QStringLiteral("...");
-    return QStringLiteral(" \"%1\"").arg(text);
+        text += "...";
+    return text + '"';
 }
 
-QString passedOverRow(const LevelScan::Line &line)
+QByteArray passedOverRow(const LevelScan::Line &line)
 {
-    QString row = QStringLiteral("line %1 passed over: ").arg(line.number);
+    QByteArray row = "line " + number(line.number) + " passed over: ";
     if (line.length == 0)
-        return row + QStringLiteral("empty");
+        return row + "empty";
     row += counted(line.length, "character", "characters") + preview(line);
     if (line.length == gridColumns + 1 && line.endsInBlank)
-        row += QStringLiteral(", one more than a row: it ends in a blank, and the rows after it "
-                              "move up by one");
+        row += ", one more than a row: it ends in a blank, and the rows after it move up by one";
     return row;
 }
 
 // The rows a file with rowCount usable lines leaves as they were.
-QString rowsKept(qint64 rowCount)
+QByteArray rowsKept(qint64 rowCount)
 {
     if (rowCount + 1 == gridRows)
-        return QStringLiteral("row %1 keeps").arg(gridRows);
-    return QStringLiteral("rows %1 to %2 keep").arg(rowCount + 1).arg(gridRows);
+        return "row " + number(gridRows) + " keeps";
+    return "rows " + number(rowCount + 1) + " to " + number(gridRows) + " keep";
 }
 
 // What the editor reads alike but Save writes otherwise: worth knowing, never a fault.
-QStringList notesOn(const LevelScan &scan)
+void addNotes(QByteArrayList &details, const LevelScan &scan)
 {
-    QStringList notes;
     const LevelLines::Ends &ends = scan.lineEnds();
-    QStringList others;
+    QByteArrayList others;
     if (ends.lineFeed > 0)
         others.append(counted(ends.lineFeed, "line end is a line feed alone",
                               "line ends are a line feed alone"));
@@ -101,96 +105,107 @@ QStringList notesOn(const LevelScan &scan)
         others.append(counted(ends.carriageReturn, "line end is a carriage return alone",
                               "line ends are a carriage return alone"));
     if (!others.isEmpty())
-        notes.append(QStringLiteral("note: %1; the editor takes these as line ends too, and "
-                                    "Save writes a carriage return and a line feed")
-                         .arg(others.join(QStringLiteral(", "))));
+        details.append("note: " + others.join(", ")
+                       + "; the editor takes these as line ends too, and Save writes a carriage "
+                         "return and a line feed");
     if (scan.startsWithByteOrderMark())
-        notes.append(QStringLiteral("note: the file begins with a byte-order mark, which the "
-                                    "editor skips; Save writes none"));
-    return notes;
+        details.append("note: the file begins with a byte-order mark, which the editor skips; "
+                       "Save writes none");
+}
+
+// Whether every code of a row is a nib's, the usual case: one look-up a code and no branch.
+bool allKnown(const LevelScan::Row &row)
+{
+    // -1, outside the table, has every bit set. Four codes a step: the loop costs more than
+    // the look-ups otherwise.
+    static_assert(gridColumns % 4 == 0);
+    const auto index = [&row](int column) { return nibIndexOfByte[uchar(row.codes[column])]; };
+    int any = 0;
+    for (int column = 0; column < gridColumns; column += 4)
+        any |= index(column) | index(column + 1) | index(column + 2) | index(column + 3);
+    return any >= 0;
 }
 
 } // namespace
 
 struct Report {
     bool whole = false;
-    QStringList rows;
+    QByteArray lines; // each ends in a line feed
 };
 
 namespace {
 
-Report reportOf(const QString &path, const LevelScan &scan)
+// `name` is the file's name as a line shows it.
+Report reportOf(const QByteArray &name, const LevelScan &scan)
 {
     Report report;
     const qint64 rowCount = scan.rows().size();
 
-    QStringList codeRows;
+    QByteArrayList codeRows;
     qint64 unknownCodes = 0;
     for (qint64 r = 0; r < rowCount; ++r) {
         const LevelScan::Row &row = scan.rows()[r];
+        if (allKnown(row))
+            continue;
         for (int column = 0; column < gridColumns; ++column) {
             const char code = row.codes[column];
             if (nibIndex(code) >= 0)
                 continue;
             if (++unknownCodes <= LevelScan::keptLines)
-                codeRows.append(
-                    QStringLiteral("row %1, column %2 (line %3): %4 is not a nib code%5")
-                        .arg(r + 1)
-                        .arg(column + 1)
-                        .arg(row.line)
-                        .arg(describeCode(code), unknownCodeHint(code)));
+                codeRows.append("row " + number(r + 1) + ", column " + number(column + 1)
+                                + " (line " + number(row.line) + "): " + describeCode(code)
+                                + " is not a nib code" + unknownCodeHint(code));
         }
     }
     if (unknownCodes > LevelScan::keptLines)
-        codeRows.append(QStringLiteral("... and %1 more outside the nib table")
-                            .arg(counted(unknownCodes - LevelScan::keptLines, "code", "codes")));
+        codeRows.append("... and " + counted(unknownCodes - LevelScan::keptLines, "code", "codes")
+                        + " more outside the nib table");
 
     report.whole = scan.full() && unknownCodes == 0;
-    QStringList summary;
-    if (scan.size() == 0)
-        summary.append(QStringLiteral("the file is empty"));
-    else if (!scan.full())
-        summary.append(QStringLiteral("%1 of %2 rows filled").arg(rowCount).arg(gridRows));
-    if (unknownCodes > 0)
-        summary.append(
-            QStringLiteral("%1 outside the nib table").arg(counted(unknownCodes, "code", "codes")));
-    report.rows.append(
-        path
-        + (report.whole
-               ? QStringLiteral(": whole level: all 15 rows filled with known codes")
-               : QStringLiteral(": not a whole level: ") + summary.join(QStringLiteral("; "))));
+    if (report.whole) {
+        constexpr char whole[] = ": whole level: all 15 rows filled with known codes\n";
+        report.lines.reserve(name.size() + qsizetype(sizeof whole));
+        report.lines.append(name).append(whole);
+    } else {
+        QByteArrayList summary;
+        if (scan.size() == 0)
+            summary.append("the file is empty");
+        else if (!scan.full())
+            summary.append(number(rowCount) + " of " + number(gridRows) + " rows filled");
+        if (unknownCodes > 0)
+            summary.append(counted(unknownCodes, "code", "codes") + " outside the nib table");
+        report.lines = name + ": not a whole level: " + summary.join("; ") + '\n';
+    }
 
-    QStringList details;
+    QByteArrayList details;
     if (rowCount == 0)
-        details.append(QStringLiteral("no usable line (exactly 20 characters): the editor changes "
-                                      "nothing, every row keeps ")
+        details.append(QByteArray("no usable line (exactly 20 characters): the editor changes "
+                                  "nothing, every row keeps ")
                        + before);
     else if (!scan.full())
-        details.append(QStringLiteral("%1 (exactly 20 characters) fill rows 1 to %2; %3 ")
-                           .arg(counted(rowCount, "usable line", "usable lines"))
-                           .arg(rowCount)
-                           .arg(rowsKept(rowCount))
-                       + before);
+        details.append(counted(rowCount, "usable line", "usable lines")
+                       + " (exactly 20 characters) fill rows 1 to " + number(rowCount) + "; "
+                       + rowsKept(rowCount) + ' ' + before);
 
     for (const LevelScan::Line &line : scan.passedOver())
         details.append(passedOverRow(line));
     if (scan.passedOverCount() > scan.passedOver().size())
-        details.append(QStringLiteral("... and %1 passed over")
-                           .arg(counted(scan.passedOverCount() - scan.passedOver().size(),
-                                        "more line", "more lines")));
+        details.append(
+            "... and "
+            + counted(scan.passedOverCount() - scan.passedOver().size(), "more line", "more lines")
+            + " passed over");
     details.append(codeRows);
 
     if (scan.nonEmptyLinesAfter() > 0)
-        details.append(QStringLiteral("after row 15 (line %1) the editor ignores the rest: %2, %3 "
-                                      "of them 20 characters long")
-                           .arg(scan.lastRowLine())
-                           .arg(counted(scan.linesAfter(), "more line", "more lines"))
-                           .arg(scan.usableLinesAfter()));
+        details.append("after row 15 (line " + number(scan.lastRowLine())
+                       + ") the editor ignores the rest: "
+                       + counted(scan.linesAfter(), "more line", "more lines") + ", "
+                       + number(scan.usableLinesAfter()) + " of them 20 characters long");
 
-    details.append(notesOn(scan));
+    addNotes(details, scan);
 
-    for (const QString &detail : std::as_const(details))
-        report.rows.append(indent + detail);
+    for (const QByteArray &detail : std::as_const(details))
+        report.lines.append("  ").append(detail).append('\n');
     return report;
 }
 
@@ -219,9 +234,8 @@ int runCheck(const Options &options)
             unreadable = true;
             continue;
         }
-        const Report report = reportOf(sourceName(level), scan);
-        for (const QString &row : report.rows)
-            printResult(row);
+        const Report report = reportOf(shownName(sourceName(level)), scan);
+        printResults(report.lines);
         notWhole = notWhole || !report.whole;
     }
     return unreadable ? exitTrouble : notWhole ? exitNotWhole : exitSuccess;

@@ -1,6 +1,6 @@
 #pragma once
-// A level drawn as the editor's grid shows it: the black backdrop and every visible cell's
-// picture unscaled from the cell's top left, enlarged by whole pixels.
+// A level drawn as the editor's grid shows it, as the bytes of a PNG file: the black backdrop
+// and every visible cell's picture unscaled from the cell's top left, enlarged by whole pixels.
 
 #include <QByteArray>
 #include <QImage>
@@ -9,9 +9,9 @@ namespace vorrin {
 
 class LevelGrid;
 
-QImage levelImage(const LevelGrid &grid, int scale);
+QByteArray levelPng(const LevelGrid &grid, int scale);
 
-// The picture as the bytes of a PNG file.
+// A picture as the bytes of a PNG file.
 QByteArray pngBytes(const QImage &image);
 
 } // namespace vorrin

@@ -25,10 +25,7 @@ void LevelScan::endLine(const LevelLines::Line &text)
         afterNonEmpty += line.length > 0;
         afterUsable += usable;
     } else if (usable) {
-        Row row;
-        row.line = line.number;
-        row.codes = line.start;
-        filled.append(row);
+        filled[filledCount++] = {line.number, line.start};
     } else {
         if (passed.size() < keptLines)
             passed.append(line);

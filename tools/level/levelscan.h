@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <array>
+#include <span>
 
 namespace vorrin {
 
@@ -44,8 +45,8 @@ public:
     const LevelLines::Ends &lineEnds() const { return lines.lineEnds(); }
 
     // The rows the editor fills, in order; at most 15.
-    const QList<Row> &rows() const { return filled; }
-    bool full() const { return filled.size() == gridRows; }
+    std::span<const Row> rows() const { return {filled.data(), std::size_t(filledCount)}; }
+    bool full() const { return filledCount == gridRows; }
 
     // Lines passed over before the last row was filled: the first keptLines, and how many.
     const QList<Line> &passedOver() const { return passed; }
@@ -55,12 +56,13 @@ public:
     qint64 linesAfter() const { return afterCount; }
     qint64 nonEmptyLinesAfter() const { return afterNonEmpty; }
     qint64 usableLinesAfter() const { return afterUsable; }
-    qint64 lastRowLine() const { return full() ? filled.last().line : 0; }
+    qint64 lastRowLine() const { return full() ? filled.back().line : 0; }
 
 private:
     void endLine(const LevelLines::Line &text);
 
-    QList<Row> filled;
+    std::array<Row, gridRows> filled{}; // never more, so kept in place
+    int filledCount = 0;
     QList<Line> passed;
     qint64 passedCount = 0;
     qint64 afterCount = 0;

@@ -4,6 +4,7 @@
 #include "files/failure.h"
 #include "standardstreams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -38,6 +39,21 @@ void printLine(std::FILE *stream, const QString &line)
 void printResult(const QString &line)
 {
     printLine(stdout, line);
+}
+
+void printResults(const QByteArray &lines)
+{
+    write(stdout, lines);
+}
+
+QByteArray shownName(const QString &name)
+{
+    // Printable ASCII, the usual name, needs no escape and is the same bytes in every
+    // terminal's encoding.
+    if (std::all_of(name.cbegin(), name.cend(),
+                    [](QChar c) { return c.unicode() - 0x20u < 0x5Fu; }))
+        return name.toLatin1();
+    return shown(name).toLocal8Bit();
 }
 
 void printText(const QString &text)

@@ -19,6 +19,11 @@ inline constexpr int exitTrouble = 2; // a usage error, or a file that could not
 
 // One line of results on stdout.
 void printResult(const QString &line);
+// Lines of results on stdout, each ending in a line feed, already in the terminal's
+// encoding, names in them as shownName gives them.
+void printResults(const QByteArray &lines);
+// A name as a line of results shows it (see shown()), in the terminal's encoding.
+QByteArray shownName(const QString &name);
 // Text of several lines on stdout, as it is.
 void printText(const QString &text);
 // A file's bytes on stdout, for "-o -"; a failure shows when the output is finished.

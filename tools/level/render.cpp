@@ -99,7 +99,7 @@ int runRender(const Options &options)
             status = exitTrouble;
             continue;
         }
-        const QByteArray picture = pngBytes(levelImage(grid, options.scale));
+        const QByteArray picture = levelPng(grid, options.scale);
         if (isStandardStream(targets[i])) {
             printBytes(picture);
             continue;
