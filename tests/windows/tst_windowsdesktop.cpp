@@ -207,13 +207,6 @@ private:
     bool held = false;
 };
 
-class QuietBoxes : public MessageBoxes
-{
-public:
-    void tell(const Message &) override { }
-    bool ask(const Question &) override { return false; }
-};
-
 } // namespace
 
 class WindowsDesktopTest : public QObject
