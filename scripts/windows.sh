@@ -22,9 +22,10 @@ for arg in "$@"; do
 done
 
 # The cross compiler and its zlib (vorrin-level), Debian's Qt host tools (moc, rcc, uic run on
-# the build machine), Wine and its Tahoma for the tests, NSIS for the installer.
+# the build machine), Wine and its Tahoma for the tests, Xvfb for the windows Wine shows, NSIS
+# for the installer.
 ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
-    libz-mingw-w64-dev wine fonts-wine nsis xz-utils
+    libz-mingw-w64-dev wine fonts-wine xvfb nsis xz-utils
 
 qt_version=6.4.2
 toolchain=cmake/mingw-w64.cmake

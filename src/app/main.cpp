@@ -1,5 +1,6 @@
 // Vorrin Tarvo: the level editor's entry point.
 
+#include "chooser/newwindowplace.h"
 #include "editor/argumenttext.h"
 #include "editor/fonts.h"
 #include "editor/form1.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     vorrin::QtDesktop desktop;
     vorrin::Form1 window(desktop, commandLine);
     desktop.setOwner(&window);
+    vorrin::placeAsNewWindow(&window);
     window.show();
     return app.exec();
 }

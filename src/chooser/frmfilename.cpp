@@ -7,6 +7,7 @@
 #include "chooser/folderprobe.h"
 #include "chooser/messageboxes.h"
 #include "chooser/module1.h"
+#include "chooser/newwindowplace.h"
 #include "chooser/volumes.h"
 #include "chooser/volumeworker.h"
 #include "chooser/workingfolder.h"
@@ -214,8 +215,10 @@ void frmFilename::reject()
 void frmFilename::showEvent(QShowEvent *event)
 {
     // Placed where the window system puts new windows: QDialog's own showEvent would
-    // centre it. Owned by the active window, it stays out of the task bar.
+    // centre it, and so would Qt as it made the window. Owned by the active window, it stays
+    // out of the task bar.
     QWidget::showEvent(event);
+    vorrin::placeAsNewWindow(this);
     QWindow *window = windowHandle();
     const QWidget *active = QApplication::activeWindow();
     if (!parentWidget() && window && !window->transientParent() && active && active != this)

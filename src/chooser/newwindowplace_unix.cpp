@@ -1,0 +1,7 @@
+#include "chooser/newwindowplace.h"
+
+namespace vorrin {
+
+void placeAsNewWindow(QWidget *) { }
+
+} // namespace vorrin
