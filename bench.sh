@@ -20,16 +20,8 @@ cmake --install "$build_dir" --prefix "$stage" >/dev/null
 ln -sfn /usr/share/wine "$stage/share/wine"
 fc-cache "$stage/share/vorrin-tarvo/fonts"
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-done
-[ -s "$display_file" ] || { echo "bench.sh: Xvfb did not start" >&2; exit 1; }
+source scripts/xvfb.sh
+start_xvfb 1280x1024
 
-"$build_dir/bench/vorrin-bench" --results bench/RESULTS.md --display ":$(head -1 "$display_file")" \
+"$build_dir/bench/vorrin-bench" --results bench/RESULTS.md --display "$xvfb_display" \
     --editor "$stage/bin/vorrin-tarvo" "$@"

@@ -31,17 +31,10 @@ if [ "${1:-}" = --windows ]; then
     # The prefix is ready once its server has ended. A program of the prefix's own that lingers
     # (seen once: a second services.exe) must not hold the suite up: it is ended after a while.
     timeout 300 wineserver --wait || wineserver --kill
-    # The desktop tests show real windows: Wine draws them on a private X server. Xvfb picks a
-    # free display and writes its number once it accepts clients.
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-    xvfb_pid=$!
-    trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        sleep 0.1
-    done
-    export DISPLAY=":$(head -1 "$display_file")"
+    # The desktop tests show real windows: Wine draws them on a private X server.
+    source scripts/xvfb.sh
+    start_xvfb 1600x1200
+    export DISPLAY=$xvfb_display
     status=0
     ctest --preset windows --parallel "$(nproc)" || status=$?
     # The prefix's programs end with the X server's clients, before the server goes.
