@@ -1,6 +1,6 @@
 # start_xvfb WIDTHxHEIGHT: starts a private X server, sets xvfb_display to its name (":N") and
-# ends it when the calling script exits. Xvfb picks a free display and writes its number once it accepts
-# clients. Sourced by the scripts that show windows.
+# ends it when the calling script exits. Xvfb picks a free display and writes its number once
+# it accepts clients. Sourced by the scripts that show windows.
 
 start_xvfb() {
     local display_file
