@@ -59,11 +59,13 @@ double largestDumpOf(const QDir &work, const QString &program, const QStringList
     QDir dumps(work.filePath(QStringLiteral("callgrind dumps")));
     if (!dumps.removeRecursively() || !work.mkpath(dumps.path()))
         return 0;
-    // The other threads' work is counted apart: the main thread's files end in "-01".
+    // The other threads' work is counted apart: the main thread's files end in "-01". The file
+    // without a dump's number holds what followed the last dump, the program's end.
     double largest = 0;
     if (runCallgrind(dumps.filePath(QStringLiteral("callgrind.out")),
                      {QStringLiteral("--separate-threads=yes")}, program, arguments, environment)) {
-        for (const QString &name : dumps.entryList({QStringLiteral("*-01")}, QDir::Files))
+        for (const QString &name :
+             dumps.entryList({QStringLiteral("callgrind.out.*-01")}, QDir::Files))
             largest = std::max(largest, countIn(dumps.filePath(name)));
     }
     dumps.removeRecursively();

@@ -133,7 +133,8 @@ int open(const char *folder, int files, int folders, Mode mode)
         QCoreApplication::exit(0);
     });
     tick.start(mode == Mode::Time ? 1 : 20);
-    QTimer::singleShot(120000, [] { QCoreApplication::exit(3); });
+    // A count runs some fifty times slower, more on a busy machine.
+    QTimer::singleShot(mode == Mode::Time ? 120000 : 1200000, [] { QCoreApplication::exit(3); });
     const int result = QApplication::exec();
     const qint64 filled = clock.nsecsElapsed();
     std::printf("first-paint: %.6f\nfilled: %.6f\nlongest-gap: %.6f\n", watch.firstPaint / 1e9,
