@@ -6,6 +6,9 @@
 //                                       counts as a stand-still)
 //   --count-paint FOLDER FILES FOLDERS  the same for callgrind, ending at the first paint
 //   --count-full FOLDER FILES FOLDERS   the same for callgrind, ending once the lists are full
+//   --count-slices FOLDER FILES FOLDERS as --count-full, with callgrind's counts dumped after
+//                                       each slice of the window's thread: the constructor and
+//                                       show, then each event the application delivers
 //   --entrylist FOLDER                  the floor: QDir::entryList of FOLDER, every entry,
 //                                       sorted by name as the chooser sorts; prints its seconds
 // The chooser opens in an application that has painted already, as it does over the editor:
@@ -61,7 +64,34 @@ private:
     qint64 last = 0;
 };
 
-enum class Mode { Time, CountToPaint, CountToFull };
+enum class Mode { Time, CountToPaint, CountToFull, CountSlices };
+
+// Under callgrind, one count dump per event delivered from the event loop: each dump holds the
+// instructions of one slice in which the window could not answer. Events sent while another is
+// delivered belong to the outer one.
+class SliceApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool counting = false;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool outer = counting && depth == 0;
+        if (outer)
+            CALLGRIND_ZERO_STATS;
+        ++depth;
+        const bool done = QApplication::notify(receiver, event);
+        --depth;
+        if (outer)
+            CALLGRIND_DUMP_STATS;
+        return done;
+    }
+
+private:
+    int depth = 0;
+};
 
 void warmUp()
 {
@@ -84,6 +114,10 @@ int open(const char *folder, int files, int folders, Mode mode)
     GapWatch watch(clock);
     frmFilename dialog(boxes);
     dialog.show();
+    if (mode == Mode::CountSlices) {
+        CALLGRIND_DUMP_STATS; // the first slice: building and showing the dialog
+        static_cast<SliceApplication *>(qApp)->counting = true;
+    }
     // Ticks every millisecond, so that an idle loop never looks like a frozen one; a count
     // ticks seldom, so that the ticks add little to it.
     QTimer tick;
@@ -94,12 +128,13 @@ int open(const char *folder, int files, int folders, Mode mode)
         if (watch.firstPaint < 0 || dialog.filFiles->count() != files || !open
             || open->childCount() != folders)
             return;
-        if (mode == Mode::CountToFull)
+        if (mode == Mode::CountToFull || mode == Mode::CountSlices)
             ::_exit(0);
         QCoreApplication::exit(0);
     });
     tick.start(mode == Mode::Time ? 1 : 20);
-    QTimer::singleShot(120000, [] { QCoreApplication::exit(3); });
+    // A count runs some fifty times slower, more on a busy machine.
+    QTimer::singleShot(mode == Mode::Time ? 120000 : 1200000, [] { QCoreApplication::exit(3); });
     const int result = QApplication::exec();
     const qint64 filled = clock.nsecsElapsed();
     std::printf("first-paint: %.6f\nfilled: %.6f\nlongest-gap: %.6f\n", watch.firstPaint / 1e9,
@@ -127,7 +162,7 @@ int open(const char *folder, int files, int folders, Mode mode)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    SliceApplication app(argc, argv);
     const auto openIn
         = [&](Mode mode) { return open(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), mode); };
     if (argc == 5 && std::strcmp(argv[1], "--open") == 0)
@@ -136,10 +171,13 @@ int main(int argc, char *argv[])
         return openIn(Mode::CountToPaint);
     if (argc == 5 && std::strcmp(argv[1], "--count-full") == 0)
         return openIn(Mode::CountToFull);
+    if (argc == 5 && std::strcmp(argv[1], "--count-slices") == 0)
+        return openIn(Mode::CountSlices);
     if (argc == 3 && std::strcmp(argv[1], "--entrylist") == 0)
         entryList(argv[2]);
-    std::fputs("usage: vorrin-bench-chooser --open|--count-paint|--count-full FOLDER FILES "
-               "FOLDERS | --entrylist FOLDER\n",
-               stderr);
+    std::fputs(
+        "usage: vorrin-bench-chooser --open|--count-paint|--count-full|--count-slices FOLDER FILES "
+        "FOLDERS | --entrylist FOLDER\n",
+        stderr);
     return 2;
 }

@@ -78,6 +78,9 @@ ChooserSamples measureChooser(const QDir &work, const ChooserCase &folder, int p
         samples.filledInstructions
             = instructionsOf(work, probe, QStringList{QStringLiteral("--count-full")} + counts,
                              environment);
+        samples.longestSlice
+            = largestDumpOf(work, probe, QStringList{QStringLiteral("--count-slices")} + counts,
+                            environment);
         samples.floorInstructions
             = instructionsOf(work, probe, {QStringLiteral("--entrylist"), path}, environment);
     }

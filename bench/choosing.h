@@ -13,12 +13,13 @@ struct ChooserCase {
     QString name;
     int files = 0;
     int folders = 0;
-    bool goal = false; // whether the goal of 1.5 times the floor is set on it
+    bool goal = false; // whether the goals (1.5 times the floor, the longest slice) are set on it
 };
 
 struct ChooserSamples {
     std::vector<double> firstPaint, filled, longestGap, floor; // seconds, one per pair
     double firstPaintInstructions = 0, filledInstructions = 0, floorInstructions = 0;
+    double longestSlice = 0; // instructions, the largest one event of the window's thread took
     Load load;
     QString trouble; // empty when every run opened the folder whole
 };

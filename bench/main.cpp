@@ -265,6 +265,19 @@ void addChooser(std::vector<Figure> &figures, const QDir &work, const ChooserCas
     figures.push_back({name + QStringLiteral(", to its full lists, time"),
                        seconds(spreadOf(s.filled)), floorTime, spreadOf(ratios(s.filled, s.floor)),
                        s.load.text(), QString(), true, QString()});
+    const double mostSlice = 10e6;
+    figures.push_back(
+        s.longestSlice > 0
+            ? Figure{name + QStringLiteral(", the longest slice of the window's thread"),
+                     instructionsText(s.longestSlice),
+                     QStringLiteral("-"),
+                     {},
+                     QStringLiteral("-"),
+                     folder.goal ? QStringLiteral("<= 10.0 M instructions") : QString(),
+                     !folder.goal || s.longestSlice <= mostSlice,
+                     where}
+            : notMeasured(name + QStringLiteral(", the longest slice of the window's thread"),
+                          QStringLiteral("callgrind gave no count")));
     const Spread gap = spreadOf(s.longestGap);
     figures.push_back({name + QStringLiteral(", the longest the window stood still"),
                        seconds(gap),

@@ -31,6 +31,10 @@ FileList::FileList(QWidget *parent) : QListWidget(parent), rowSize(new RowSize(t
 {
     setItemDelegate(rowSize);
     setUniformItemSizes(true);
+    // Each batch of names the folder list hands on lays the rows out anew: in pieces, so that a
+    // large folder never holds the window still for all its rows at once.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(2000);
     // Tied to the delegate, not to the list: the model resets once more as the list's children
     // go, when the list's own members are gone.
     connect(model(), &QAbstractItemModel::modelReset, rowSize,

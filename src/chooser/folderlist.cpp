@@ -37,7 +37,7 @@ namespace {
 // Entries read where the dialog waits: a folder of no more is listed before setPath returns.
 constexpr int entriesAtOnce = 1024;
 // Files added to the file list in one turn of the event loop.
-constexpr int filesAtOnce = 20000;
+constexpr int filesAtOnce = 4000;
 
 QString shownName(const QString &folder)
 {
