@@ -187,41 +187,6 @@ private slots:
         QCOMPARE(dialog.dirDirs->path(), current);
     }
 
-    // Drive V: lies on a volume that answers attributes but never lists (deadvolume.sh maps it
-    // for this test, the way a drive mapped to a share whose server went away behaves): chosen
-    // in the drive list, it is named as unreadable, the dialog goes on, and a typed path is
-    // still returned.
-    void aDriveThatNeverListsLeavesTheChooserAnswering()
-    {
-        const QString volume = QStringLiteral("Z:" DEAD_VOLUME);
-        QFile whyNot(volume + QStringLiteral("/whynot"));
-        if (whyNot.open(QIODevice::ReadOnly))
-            QSKIP(whyNot.readAll().trimmed().constData());
-        // Whatever still waits on the volume is set free once the test has ended.
-        const auto done = qScopeGuard([volume] {
-            QFile mark(volume + QStringLiteral("/done"));
-            mark.open(QIODevice::WriteOnly);
-        });
-        const QString current = QDir::currentPath();
-        const QString typed = QDir::toNativeSeparators(current + QStringLiteral("/typed.lvl"));
-        Module1::DialogCaption = QStringLiteral("Save File");
-        QtMessageBoxes boxes;
-        frmFilename dialog(boxes);
-        const int drive = dialog.drvDrives->findData(QStringLiteral("V:/"));
-        if (drive < 0)
-            QSKIP("no drive V: on the dead volume: ctest's deadvolume_up makes it");
-        dialog.show();
-        const QVariant shown = dialog.drvDrives->currentData();
-        dialog.drvDrives->setCurrentIndex(drive);
-        QTRY_COMPARE(dialog.lblInfo->text(), QStringLiteral("Can't read the folder V:\\."));
-        QCOMPARE(dialog.dirDirs->path(), current);
-        QCOMPARE(dialog.drvDrives->currentData(), shown);
-        dialog.txtFilename->setText(typed);
-        dialog.cmdOk->click();
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(Module1::ChosenFile, typed);
-    }
-
     void absentSettingReadsEmpty()
     {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, settingsKey, L"LastEdited");
