@@ -158,7 +158,7 @@ qt_targets() {
 }
 
 build_qt() {
-    local source build started dir targets
+    local source build started dir targets seconds
     source=$(fetch_qt_source)
     # Three places of Qt 6.4.2 miss the guard of a feature left out above: QToolBar's removed
     # functions and the windowsvista style's toolbar drawing (main windows, so toolbars, are
@@ -173,7 +173,7 @@ build_qt() {
         "$source/src/plugins/styles/windowsvista/qwindowsvistastyle.cpp"
     build=$qt_prefix.build
     started=$(date +%s)
-    echo "Building static Qt $qt_version for Windows into $qt_prefix (806 build steps: an hour on a busy 2-core machine)" >&2
+    echo "Building static Qt $qt_version for Windows into $qt_prefix (806 build steps: 15 minutes on 2 idle cores, an hour on 2 busy ones)" >&2
     mkdir -p "$qt_prefix"
     # Qt's own toolchain file chains to this one by its path: a copy in the cache stays put.
     cp "$toolchain" "$qt_prefix/mingw-w64.cmake"
@@ -192,7 +192,8 @@ build_qt() {
     touch "$qt_prefix/complete"
     # The processor time is that of this script's finished children: on a busy machine it says
     # more than the minutes on the clock.
-    echo "Static Qt built in $(( ($(date +%s) - started) / 60 )) minutes," \
+    seconds=$(( $(date +%s) - started ))
+    echo "Static Qt built in $(( seconds / 60 )) min $(( seconds % 60 )) s," \
         "$(awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz / 60 }' /proc/$$/stat)" \
         "minutes of processor time" >&2
 }

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -38,6 +39,9 @@ namespace {
 constexpr int entriesAtOnce = 1024;
 // Files added to the file list in one turn of the event loop.
 constexpr int filesAtOnce = 4000;
+// Subfolders added to the folder list in one turn: as many as a folder listed whole can have,
+// so that such a folder is all there when setPath returns.
+constexpr int foldersAtOnce = entriesAtOnce;
 
 QString shownName(const QString &folder)
 {
@@ -226,23 +230,38 @@ void FolderList::showEntries(quint64 number, const FolderEntries &entries)
 {
     if (number != listing)
         return; // another folder has been opened since
+    addSubfolders(number, entries.folders, entries.folderLinks, 0);
+    if (listingFiles)
+        handOnFiles(number, entries.files);
+}
+
+void FolderList::addSubfolders(quint64 number, const QStringList &names,
+                               const QHash<QString, QString> &links, qsizetype from)
+{
+    if (number != listing)
+        return;
     // Built whole before they join the list, which then takes them in one insertion.
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const QString parentPath
         = openFolder.endsWith(QLatin1Char('/')) ? openFolder : openFolder + QLatin1Char('/');
+    const qsizetype to = std::min(names.size(), from + foldersAtOnce);
     QList<QTreeWidgetItem *> subfolders;
-    subfolders.reserve(entries.folders.size());
-    for (const QString &name : entries.folders) {
+    subfolders.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const QString &name = names[i];
         auto *item = new QTreeWidgetItem(QStringList{name});
         item->setIcon(0, closedIcon);
         item->setData(0, pathRole, parentPath + name);
-        if (!entries.folderLinks.isEmpty() && entries.folderLinks.contains(name))
-            item->setData(0, targetRole, entries.folderLinks.value(name));
+        if (!links.isEmpty() && links.contains(name))
+            item->setData(0, targetRole, links.value(name));
         subfolders.append(item);
     }
     openItem->addChildren(subfolders);
-    if (listingFiles)
-        handOnFiles(number, entries.files);
+    if (to < names.size()) {
+        QTimer::singleShot(0, this, [this, number, names, links, to] {
+            addSubfolders(number, names, links, to);
+        });
+    }
 }
 
 void FolderList::handOnFiles(quint64 number, QStringList files)

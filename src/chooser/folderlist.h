@@ -4,12 +4,14 @@
 // The one listing of the open folder also gives the file list its files. Every folder is
 // listed by the volume worker (volumeworker.h): the list waits a bounded time for the first
 // batch of entries, and a folder of more entries than a glance takes is shown once the worker
-// has read the rest, its files handed on a batch at a time, so that the dialog shows the folder
-// at once and never stands still.
+// has read the rest, its subfolders added and its files handed on a batch at a time, so that
+// the dialog shows the folder at once and never stands still.
 
 #include "chooser/volumes.h"
 #include "chooser/volumeworker.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -73,6 +75,9 @@ private:
     void open(QTreeWidgetItem *item);
     QString volumeOf(const QString &path) const;
     void showEntries(quint64 listing, const FolderEntries &entries);
+    // Adds names[from...] to the open folder's subfolders, a batch a turn of the event loop.
+    void addSubfolders(quint64 listing, const QStringList &names,
+                       const QHash<QString, QString> &links, qsizetype from);
     void handOnFiles(quint64 listing, QStringList files);
 
     std::shared_ptr<const Volumes> volumes;
