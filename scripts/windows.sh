@@ -173,7 +173,7 @@ build_qt() {
         "$source/src/plugins/styles/windowsvista/qwindowsvistastyle.cpp"
     build=$qt_prefix.build
     started=$(date +%s)
-    echo "Building static Qt $qt_version for Windows into $qt_prefix (806 build steps: 15 minutes on 2 idle cores, an hour on 2 busy ones)" >&2
+    echo "Building static Qt $qt_version for Windows into $qt_prefix (806 build steps: 15 to 18 minutes on 2 idle cores, an hour on 2 busy ones)" >&2
     mkdir -p "$qt_prefix"
     # Qt's own toolchain file chains to this one by its path: a copy in the cache stays put.
     cp "$toolchain" "$qt_prefix/mingw-w64.cmake"
