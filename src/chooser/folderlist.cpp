@@ -228,23 +228,38 @@ bool FolderList::setPath(const QString &folder, const QString &volume)
 
 void FolderList::showEntries(quint64 number, const FolderEntries &entries)
 {
-    if (number != listing)
-        return; // another folder has been opened since
-    addSubfolders(number, entries.folders, entries.folderLinks, 0);
-    if (listingFiles)
-        handOnFiles(number, entries.files);
+    inTurns(number, entries.folders.size(), foldersAtOnce,
+            [this, names = entries.folders, links = entries.folderLinks](qsizetype from,
+                                                                        qsizetype to) {
+                addSubfolders(names, links, from, to);
+            });
+    if (listingFiles) {
+        inTurns(number, entries.files.size(), filesAtOnce,
+                [this, files = entries.files](qsizetype from, qsizetype to) {
+                    filesPending = to < files.size();
+                    emit filesListed(files.sliced(from, to - from));
+                });
+    }
 }
 
-void FolderList::addSubfolders(quint64 number, const QStringList &names,
-                               const QHash<QString, QString> &links, qsizetype from)
+void FolderList::inTurns(quint64 number, qsizetype count, qsizetype batch,
+                         const std::function<void(qsizetype, qsizetype)> &step, qsizetype from)
 {
     if (number != listing)
-        return;
+        return; // another folder has been opened since
+    const qsizetype to = std::min(count, from + batch);
+    step(from, to);
+    if (to < count)
+        QTimer::singleShot(0, this, [=, this] { inTurns(number, count, batch, step, to); });
+}
+
+void FolderList::addSubfolders(const QStringList &names, const QHash<QString, QString> &links,
+                               qsizetype from, qsizetype to)
+{
     // Built whole before they join the list, which then takes them in one insertion.
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const QString parentPath
         = openFolder.endsWith(QLatin1Char('/')) ? openFolder : openFolder + QLatin1Char('/');
-    const qsizetype to = std::min(names.size(), from + foldersAtOnce);
     QList<QTreeWidgetItem *> subfolders;
     subfolders.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
@@ -257,26 +272,6 @@ void FolderList::addSubfolders(quint64 number, const QStringList &names,
         subfolders.append(item);
     }
     openItem->addChildren(subfolders);
-    if (to < names.size()) {
-        QTimer::singleShot(0, this, [this, number, names, links, to] {
-            addSubfolders(number, names, links, to);
-        });
-    }
-}
-
-void FolderList::handOnFiles(quint64 number, QStringList files)
-{
-    if (number != listing)
-        return;
-    if (files.size() <= filesAtOnce) {
-        filesPending = false;
-        emit filesListed(files);
-        return;
-    }
-    emit filesListed(files.first(filesAtOnce));
-    QTimer::singleShot(0, this, [this, number, rest = files.sliced(filesAtOnce)] {
-        handOnFiles(number, rest);
-    });
 }
 
 void FolderList::keyPressEvent(QKeyEvent *event)

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vorrin {
@@ -75,10 +76,13 @@ private:
     void open(QTreeWidgetItem *item);
     QString volumeOf(const QString &path) const;
     void showEntries(quint64 listing, const FolderEntries &entries);
-    // Adds names[from...] to the open folder's subfolders, a batch a turn of the event loop.
-    void addSubfolders(quint64 listing, const QStringList &names,
-                       const QHash<QString, QString> &links, qsizetype from);
-    void handOnFiles(quint64 listing, QStringList files);
+    // Calls step(from, to) over [0, count) in batches of `batch`, one a turn of the event loop,
+    // for as long as `listing` is the one shown.
+    void inTurns(quint64 listing, qsizetype count, qsizetype batch,
+                 const std::function<void(qsizetype, qsizetype)> &step, qsizetype from = 0);
+    // Adds names[from, to) to the open folder's subfolders.
+    void addSubfolders(const QStringList &names, const QHash<QString, QString> &links,
+                       qsizetype from, qsizetype to);
 
     std::shared_ptr<const Volumes> volumes;
     int patience = 1000;
