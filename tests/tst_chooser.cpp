@@ -8,7 +8,7 @@
 #include "chooser/frmfilename.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
-#include "chooser/volumeworker.h"
+#include "files/volumequeue.h"
 #include "platformfixture.h"
 #include "scriptedboxes.h"
 
@@ -909,18 +909,18 @@ private slots:
         const QString other = folder + QStringLiteral("/other");
         const auto released = std::make_shared<QSemaphore>();
         const auto asked = std::make_shared<QAtomicInt>();
-        const quint64 first = vorrin::volumeWorker::run(stuck, [released] { released->acquire(); });
+        const quint64 first = vorrin::volumeQueue::run(stuck, [released] { released->acquire(); });
         QVERIFY(first != 0);
-        vorrin::volumeWorker::giveUp(first);
+        vorrin::volumeQueue::giveUp(first);
         const auto count = [asked] { asked->ref(); };
-        QCOMPARE(vorrin::volumeWorker::run(stuck, count), quint64(0));
+        QCOMPARE(vorrin::volumeQueue::run(stuck, count), quint64(0));
         const std::function<int()> seven = [] { return 7; };
         QCOMPARE(vorrin::ask(other, seven, 5000), std::optional<int>(7));
         QCOMPARE(asked->loadRelaxed(), 0);
 
         released->release();
         quint64 again = 0; // asked once only, however often the check runs
-        QTRY_VERIFY(again != 0 || (again = vorrin::volumeWorker::run(stuck, count)) != 0);
+        QTRY_VERIFY(again != 0 || (again = vorrin::volumeQueue::run(stuck, count)) != 0);
         QTRY_COMPARE(asked->loadRelaxed(), 1);
     }
 

@@ -1,6 +1,6 @@
 #include "chooser/folderentries.h"
 
-#include "chooser/volumeworker.h"
+#include "files/volumequeue.h"
 
 #include <algorithm>
 #include <map>
@@ -67,7 +67,7 @@ void followLinks(FolderEntries &entries, const QString &volume, const VolumeOf &
     std::vector<Asked> asked;
     for (auto &[other, links] : elsewhere) {
         auto answer = std::make_shared<Answer<Kinds>>();
-        const quint64 number = volumeWorker::run(other, [answer, links] {
+        const quint64 number = volumeQueue::run(other, [answer, links] {
             Kinds kinds;
             for (const FolderEntries::Link &link : links)
                 kinds.append(kindOf(link.path));
@@ -83,7 +83,7 @@ void followLinks(FolderEntries &entries, const QString &volume, const VolumeOf &
         const std::optional<Kinds> kinds
             = volumeAsked.answer->waitFor(int(std::max<qint64>(0, left.count())));
         if (!kinds) {
-            volumeWorker::giveUp(volumeAsked.number);
+            volumeQueue::giveUp(volumeAsked.number);
             continue;
         }
         for (qsizetype i = 0; i < kinds->size(); ++i)

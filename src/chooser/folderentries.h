@@ -39,7 +39,7 @@ struct FolderEntries {
 };
 
 // Follows the links of `entries`. Those into `volume` are followed here, each other volume's are
-// asked of it on the worker, for at most `patience` milliseconds in all: a link whose volume
+// asked of it on the volume queue, for at most `patience` milliseconds in all: a link whose volume
 // does not answer in time is left out, as a broken one is. `volumeOf` gives a path's volume
 // from its text; without one every link is followed here.
 using VolumeOf = std::function<QString(const QString &path)>;

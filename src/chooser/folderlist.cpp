@@ -1,7 +1,7 @@
 #include "chooser/folderlist.h"
 
 #include "chooser/folderentries.h"
-#include "chooser/volumeworker.h"
+#include "files/volumequeue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,7 +91,7 @@ QString FolderList::volumeOf(const QString &path) const
 
 namespace {
 
-// What the worker finds when it opens a folder.
+// What the queue finds when it opens a folder.
 struct Opening {
     bool opens = false;
     QString target;     // the folder, absolute and clean
@@ -101,7 +101,7 @@ struct Opening {
     FolderEntries entries;
 };
 
-// One folder to open, with everything the worker uses: the job may outlive the list.
+// One folder to open, with everything the queue uses: the job may outlive the list.
 struct Job {
     QString folder;
     QString volume;
@@ -174,12 +174,12 @@ bool FolderList::setPath(const QString &folder, const QString &volume)
             Qt::QueuedConnection);
     };
     const Job job{folder, onVolume, answer, reading, rest, volumes, patience / 2};
-    const quint64 question = volumeWorker::run(onVolume, [job] { openOnWorker(job); });
+    const quint64 question = volumeQueue::run(onVolume, [job] { openOnWorker(job); });
     if (question == 0)
         return false; // its volume is stuck
     std::optional<Opening> opening = answer->waitFor(patience);
     if (!opening) {
-        volumeWorker::giveUp(question);
+        volumeQueue::giveUp(question);
         reading->leave();
         return false;
     }

@@ -2,13 +2,13 @@
 // The chooser's folder list: the open folder's ancestors, the open folder and its subfolders,
 // indented like a tree. A double click or Enter opens the folder under the cursor.
 // The one listing of the open folder also gives the file list its files. Every folder is
-// listed by the volume worker (volumeworker.h): the list waits a bounded time for the first
-// batch of entries, and a folder of more entries than a glance takes is shown once the worker
+// listed on the volume queue (files/volumequeue.h): the list waits a bounded time for the first
+// batch of entries, and a folder of more entries than a glance takes is shown once the queue
 // has read the rest, its subfolders added and its files handed on a batch at a time, so that
 // the dialog shows the folder at once and never stands still.
 
 #include "chooser/volumes.h"
-#include "chooser/volumeworker.h"
+#include "files/volumequeue.h"
 
 #include <QHash>
 #include <QStringList>
@@ -32,7 +32,7 @@ public:
     explicit FolderList(QWidget *parent = nullptr);
     ~FolderList() override;
 
-    // Shared with the worker that reads a large folder: it reads the rest once the list has
+    // Shared with the queue that reads a large folder: it reads the rest once the list has
     // shown the first batch, and stops once the list has left the folder.
     struct Listing {
         std::atomic_bool left = false;
@@ -90,7 +90,7 @@ private:
     QString openVolume; // the volume openFolder was opened on
     QString openRoot;
     QTreeWidgetItem *openItem = nullptr; // openFolder's entry
-    quint64 asked = 0;                   // the number of the latest question to the worker
+    quint64 asked = 0;                   // the number of the latest question to the queue
     quint64 listing = 0;                 // the number of the listing shown; an older one is dropped
     bool listingFiles = false;           // whether that listing gives the file list its files
     bool filesPending = false;           // the file list has not yet had all of openFolder's files

@@ -1,12 +1,11 @@
 #pragma once
-// Asks whether a folder opens, on the volume worker (volumeworker.h), so that a volume that does
-// not answer (a stopped network or FUSE file system) never freezes the dialog. The dialog goes
-// on meanwhile and waits a bounded time for the answer; a question still waiting on the volume
-// after that is left to it, its volume counts as stuck, and its late answer is dropped.
+// Asks whether a folder opens, on the volume queue (files/volumequeue.h), so that a volume that
+// does not answer (a stopped network or FUSE file system) never freezes the dialog. The dialog
+// goes on meanwhile; the queue gives up on an answer that has not come within the patience,
+// and its volume then counts as stuck.
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
@@ -30,15 +29,9 @@ signals:
     void gaveUp(const QString &folder);
 
 private:
-    void deliver(quint64 question, bool opens);
-
     Question question;
-    QTimer patience;
-    quint64 asked = 0;       // the number of the open question
-    quint64 workerAsked = 0; // its number with the worker
-    QString askedFolder;
-    QString askedVolume;
-    bool open = false; // a question is waiting for its answer
+    int patience;
+    quint64 asked = 0; // the number of the latest question: an older one's outcome is dropped
 };
 
 } // namespace vorrin

@@ -9,7 +9,7 @@
 #include "chooser/module1.h"
 #include "chooser/newwindowplace.h"
 #include "chooser/volumes.h"
-#include "chooser/volumeworker.h"
+#include "files/volumequeue.h"
 #include "chooser/workingfolder.h"
 #include "model/nibart.h"
 
@@ -147,7 +147,7 @@ void frmFilename::windowLoad()
 
 void frmFilename::driveChange()
 {
-    // The chosen volume is asked on the worker; the dialog goes on meanwhile.
+    // The chosen volume is asked on the volume queue; the dialog goes on meanwhile.
     const QString root = drvDrives->currentData().toString();
     probe->ask(volumes.currentFolderOn(root), root);
 }

@@ -2,7 +2,7 @@
 // The drives of the drive list: the real drives on Windows, the mounted volumes elsewhere.
 // The list is made without asking any volume anything, so that one that does not answer (a
 // stopped network or FUSE file system) never keeps the chooser from opening; a volume is
-// asked only when the user opens it, and then on the volume worker (volumeworker.h).
+// asked only when the user opens it, and then on the volume queue (files/volumequeue.h).
 // Paths here use "/" separators.
 
 #include <QList>

@@ -1,11 +1,12 @@
-#include "chooser/volumeworker.h"
+#include "files/volumequeue.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <set>
 #include <thread>
 
-namespace vorrin::volumeWorker {
+namespace vorrin::volumeQueue {
 
 namespace {
 
@@ -14,7 +15,7 @@ struct Question {
     std::function<void()> job;
 };
 
-// Shared by the window's thread and every thread of the worker. Never destroyed: a thread
+// Shared by the window's thread and every thread of the queue. Never destroyed: a thread
 // stuck on a volume may still come back to it while the process ends.
 struct Pool {
     std::mutex mutex;
@@ -57,10 +58,25 @@ struct Pool {
     }
 };
 
+// The pool of this process. A forked child has none of its parent's threads, and the parent's
+// mutex may have been held as it forked: the child leaves that pool alone and starts its own.
 Pool &pool()
 {
-    static Pool *const shared = new Pool;
-    return *shared;
+    static std::atomic<Pool *> shared{nullptr};
+    static std::atomic<qint64> owner{0};
+    const qint64 process = QCoreApplication::applicationPid();
+    Pool *current = shared.load();
+    if (current && owner.load() == process)
+        return *current;
+    static std::mutex making; // a child starts with it free: it forks from one thread
+    const std::lock_guard lock(making);
+    current = shared.load();
+    if (!current || owner.load() != process) {
+        current = new Pool;
+        owner = process;
+        shared = current;
+    }
+    return *current;
 }
 
 } // namespace
@@ -74,7 +90,7 @@ quint64 run(const QString &volume, std::function<void()> job)
     const quint64 number = ++p.last;
     p.open.emplace(number, volume);
     p.waiting.push_back({number, std::move(job)});
-    // A question never waits behind another: a busy worker gets a second thread.
+    // A question never waits behind another: a busy queue gets a second thread.
     if (qsizetype(p.idle) < qsizetype(p.waiting.size()))
         std::thread([&p] { p.serve(); }).detach();
     else
@@ -90,4 +106,4 @@ void giveUp(quint64 number)
         p.givenUp.insert(number);
 }
 
-} // namespace vorrin::volumeWorker
+} // namespace vorrin::volumeQueue
