@@ -1,6 +1,6 @@
 #pragma once
 // A desktop for tests: answers questions from a script, plays the chooser's part with
-// scripted paths, records every box and game start, and never shows a window.
+// scripted paths, records every box, game start and wait, and never shows a window.
 
 #include "chooser/module1.h"
 #include "editor/desktop.h"
@@ -16,9 +16,11 @@ class ScriptedDesktop : public ScriptedBoxes<Desktop>
 public:
     QStringList chooserResults; // next paths the chooser returns ("" for Cancel)
     std::optional<Failure> gameFailure;
+    bool stopWaiting = true; // how the user answers the box that offers to stop waiting
 
     QStringList chooserCaptions; // the caption each showing consumed
     QStringList gameStarts;      // the level path of each game start
+    QStringList waitedFor;       // the file each waiting box named
 
     void showChooser() override
     {
@@ -27,10 +29,20 @@ public:
         Module1::ChosenFile = chooserResults.isEmpty() ? QString() : chooserResults.takeFirst();
     }
 
+    // On the volume queue's thread, while the test's thread waits for it.
     std::optional<Failure> startGame(const QString &levelPath) override
     {
         gameStarts.append(levelPath);
         return gameFailure;
+    }
+
+    std::unique_ptr<QObject> showWaiting(const QString &file, QWidget *,
+                                         std::function<void()> stopped) override
+    {
+        waitedFor.append(file);
+        if (stopWaiting)
+            stopped();
+        return nullptr;
     }
 };
 

@@ -1,6 +1,5 @@
 // Vorrin Tarvo: the level editor's entry point.
 
-#include "chooser/newwindowplace.h"
 #include "editor/argumenttext.h"
 #include "editor/fonts.h"
 #include "editor/form1.h"
@@ -25,7 +24,6 @@ int main(int argc, char *argv[])
     vorrin::QtDesktop desktop;
     vorrin::Form1 window(desktop, commandLine);
     desktop.setOwner(&window);
-    vorrin::placeAsNewWindow(&window);
-    window.show();
+    window.appear();
     return app.exec();
 }

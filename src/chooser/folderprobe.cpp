@@ -18,11 +18,10 @@ void FolderProbe::ask(const QString &folder, const QString &volume)
             if (number == asked)
                 emit answered(folder, volume, opens);
         },
-        patience,
-        [this, number, folder] {
-            if (number == asked)
-                emit gaveUp(folder);
-        });
+        {.patience = patience, .gaveUp = [this, number, folder] {
+             if (number == asked)
+                 emit gaveUp(folder);
+         }});
     // A volume still stuck on an earlier question is not asked again.
     if (queued == 0)
         emit gaveUp(folder);

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <functional>
+
 namespace Module1 {
 
 // The caption the chooser's next showing bears; the showing empties it.
@@ -20,5 +22,9 @@ namespace vorrin {
 QString readLastEdited();
 // Returns how the settings store took the write.
 QSettings::Status writeLastEdited(const QString &path);
+// The same on the volume queue, without waiting: `written` gets how the store took it, on the
+// thread of `context`, once the store has answered.
+void writeLastEditedLater(const QString &path, QObject *context,
+                          std::function<void(QSettings::Status)> written);
 
 } // namespace vorrin

@@ -1,6 +1,7 @@
 #include "editor/form1.h"
 
 #include "chooser/module1.h"
+#include "chooser/newwindowplace.h"
 #include "editor/accessibility.h"
 #include "editor/cellgrid.h"
 #include "editor/desktop.h"
@@ -61,7 +62,8 @@ Form1::Form1(Desktop &desktop, QString commandLine, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      desktop(desktop), commandLine(std::move(commandLine))
+      desktop(desktop), steps(desktop, *this, [this] { appear(); }),
+      commandLine(std::move(commandLine))
 {
     installEditorAccessibility();
     setObjectName(QStringLiteral("Form1"));
@@ -208,22 +210,39 @@ void Form1::windowLoad()
 
     if (!commandLine.isEmpty() && !editor.startupDone) {
         const QString path = unquotedPath(commandLine);
-        std::optional<Failure> failure = ReadLevel(path, grid);
-        if (!failure) {
-            const QSettings::Status status = writeLastEdited(path);
-            if (status != QSettings::NoError)
-                failure = settingsFailure(status);
-        }
-        if (failure) {
-            // No box at start-up: the failure waits in the hidden label, small enough to fit.
-            lblUvo->setText(failure->text() + QStringLiteral(": ") + path);
-            QFont small = lblUvo->font();
-            small.setPointSizeF(7);
-            lblUvo->setFont(small);
+        if (auto failure = readLevel(path)) {
+            showStartupFailure(*failure, path);
             return;
         }
+        // The window does not wait for the setting: a write that truly fails, whenever it
+        // answers, makes this a failed window load after all, and the next Clear tries again.
+        editor.startupDone = true;
+        writeLastEditedLater(path, this, [this, path](QSettings::Status status) {
+            if (status == QSettings::NoError)
+                return;
+            editor.startupDone = false;
+            showStartupFailure(settingsFailure(status), path);
+        });
+        return;
     }
     editor.startupDone = true;
+}
+
+void Form1::showStartupFailure(const Failure &failure, const QString &path)
+{
+    // No box at start-up: the failure waits in the hidden label, small enough to fit.
+    lblUvo->setText(failure.text() + QStringLiteral(": ") + path);
+    QFont small = lblUvo->font();
+    small.setPointSizeF(7);
+    lblUvo->setFont(small);
+}
+
+void Form1::appear()
+{
+    if (isVisible())
+        return;
+    placeAsNewWindow(this);
+    show();
 }
 
 void Form1::clearLevel()

@@ -2,6 +2,7 @@
 // The editor window: its controls, the editor state, and the handlers of every command.
 
 #include "credits/credits.h"
+#include "editor/filesteps.h"
 #include "files/failure.h"
 #include "model/levelgrid.h"
 
@@ -67,6 +68,8 @@ public:
 
     // One tick of the credits display, as tmrEE's timeout runs it.
     void creditsTick();
+    // Places the window where the system puts new windows and shows it, once.
+    void appear();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,8 +88,14 @@ private:
     void undoFill();
     void keyTyped(const QKeyEvent &key);
     void showFailure(const Failure &failure, const QString &advice);
+    void showStartupFailure(const Failure &failure, const QString &path);
+    // The file steps of the commands, each on the volume queue.
+    std::optional<Failure> readLevel(const QString &path);
+    std::optional<Failure> writeLevel(const QString &path, const QByteArray &text);
+    std::optional<Failure> startGame(const QString &path);
 
     Desktop &desktop;
+    FileSteps steps;
     const QString commandLine;
     LevelGrid grid;
     EditorState editor;

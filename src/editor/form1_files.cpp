@@ -5,6 +5,7 @@
 #include "chooser/module1.h"
 #include "editor/desktop.h"
 #include "editor/gameadvice.h"
+#include "files/gamestart.h"
 #include "files/levelfile.h"
 #include "files/levelmatch.h"
 #include "files/leveltext.h"
@@ -30,6 +31,17 @@ const auto loadAdvice = QStringLiteral(
     "File not loaded.  Check that the file exists and is of the correct size and length.  "
     "A full path must be specified, for example C:\\LVL.TXT");
 
+// What a step the user stopped waiting for leaves behind.
+const auto writeNotAnswered = QStringLiteral(
+    "The file's volume did not answer, so the file may or may not hold the level.");
+const auto checkNotAnswered = QStringLiteral(
+    "The file's volume did not answer, so the level was not written to it.");
+const auto readNotAnswered = QStringLiteral(
+    "The file's volume did not answer, so the level was not read from it.");
+const auto gameNotAnswered = QStringLiteral(
+    "A folder the game is looked for in did not answer, so the game may or may not have "
+    "started.");
+
 } // namespace
 
 void Form1::showFailure(const Failure &failure, const QString &advice)
@@ -48,13 +60,44 @@ QString chooseFile(Desktop &desktop, const QString &caption)
 
 } // namespace
 
+std::optional<Failure> Form1::readLevel(const QString &path)
+{
+    using Read = Result<QByteArray, Failure>;
+    const std::optional<Read> read
+        = steps.run<Read>(path, volumeOf(path), [path] { return ReadLevelBytes(path); });
+    if (!read)
+        return Failure::timedOut(readNotAnswered);
+    if (!*read)
+        return read->error();
+    PutLevel(**read, grid);
+    return std::nullopt;
+}
+
+std::optional<Failure> Form1::writeLevel(const QString &path, const QByteArray &text)
+{
+    return steps
+        .run<std::optional<Failure>>(path, volumeOf(path),
+                                     [path, text] { return WriteLevelFile(path, text); })
+        .value_or(Failure::timedOut(writeNotAnswered));
+}
+
+std::optional<Failure> Form1::startGame(const QString &path)
+{
+    // The game's search reaches the editor's folder and the PATH's: they count as one volume.
+    const QString game = gameProgram();
+    return steps
+        .run<std::optional<Failure>>(game, game,
+                                     [&desktop = desktop, path] { return desktop.startGame(path); })
+        .value_or(Failure::timedOut(gameNotAnswered));
+}
+
 void Form1::saveLevel()
 {
     const QByteArray text = LevelText(grid);
     const QString path = chooseFile(desktop, saveCaption);
     if (path.isEmpty())
         return;
-    if (auto failure = WriteLevelFile(path, text)) {
+    if (auto failure = writeLevel(path, text)) {
         showFailure(*failure, saveAdvice);
         return;
     }
@@ -75,7 +118,7 @@ void Form1::loadLevel()
     const QString path = chooseFile(desktop, loadCaption);
     if (path.isEmpty())
         return;
-    if (auto failure = ReadLevel(path, grid)) {
+    if (auto failure = readLevel(path)) {
         showFailure(*failure, loadAdvice);
         return;
     }
@@ -103,14 +146,23 @@ void Form1::testLevel()
     const QByteArray text = LevelText(grid);
     // An unchanged level goes back to the last chosen file, unless that file holds
     // something else: then the designer chooses, as for a changed level.
-    const bool choose = editor.levelChanged
-        || (!Module1::ChosenFile.isEmpty() && !holdsNothingElse(Module1::ChosenFile, text));
+    bool choose = editor.levelChanged;
+    if (!choose && !Module1::ChosenFile.isEmpty()) {
+        const QString last = Module1::ChosenFile;
+        const std::optional<bool> holdsIt = steps.run<bool>(
+            last, volumeOf(last), [last, text] { return holdsNothingElse(last, text); });
+        if (!holdsIt) {
+            showFailure(Failure::timedOut(checkNotAnswered), saveAdvice);
+            return;
+        }
+        choose = !*holdsIt;
+    }
     if (choose)
         chooseFile(desktop, testCaption);
     const QString path = Module1::ChosenFile;
     if (path.isEmpty())
         return;
-    if (auto failure = WriteLevelFile(path, text)) {
+    if (auto failure = writeLevel(path, text)) {
         showFailure(*failure, saveAdvice);
         return;
     }
@@ -120,7 +172,7 @@ void Form1::testLevel()
                           + QStringLiteral(".  Click OK to run level."),
                       .icon = Message::Icon::Information});
     }
-    if (auto failure = desktop.startGame(path)) {
+    if (auto failure = startGame(path)) {
         showFailure(*failure, gameAdvice());
         return;
     }

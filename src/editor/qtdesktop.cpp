@@ -1,6 +1,7 @@
 #include "editor/qtdesktop.h"
 
 #include "chooser/frmfilename.h"
+#include "editor/waitingbox.h"
 #include "files/gamestart.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,14 @@ void QtDesktop::showChooser()
 std::optional<Failure> QtDesktop::startGame(const QString &levelPath)
 {
     return StartGame(levelPath, QCoreApplication::applicationDirPath());
+}
+
+std::unique_ptr<QObject> QtDesktop::showWaiting(const QString &file, QWidget *window,
+                                                std::function<void()> stopped)
+{
+    auto box = std::make_unique<WaitingBox>(file, window, std::move(stopped));
+    box->show();
+    return box;
 }
 
 } // namespace vorrin

@@ -18,6 +18,8 @@ public:
     void tell(const Message &message) override { boxes.tell(message); }
     void showChooser() override;
     std::optional<Failure> startGame(const QString &levelPath) override;
+    std::unique_ptr<QObject> showWaiting(const QString &file, QWidget *window,
+                                         std::function<void()> stopped) override;
 
 private:
     QtMessageBoxes boxes;

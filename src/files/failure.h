@@ -13,6 +13,10 @@ struct Failure {
     // From an errno value, described by the C library.
     static Failure fromErrno(int error);
 
+    // The platform's number for a wait that ran out (ETIMEDOUT, ERROR_TIMEOUT) with a text
+    // of ours that says what did not answer.
+    static Failure timedOut(QString description);
+
     // "number: description", the head of every failure message.
     QString text() const;
 

@@ -2,12 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vorrin {
 
 Failure Failure::fromErrno(int error)
 {
     return {error, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+Failure Failure::timedOut(QString description)
+{
+    return {ETIMEDOUT, std::move(description)};
 }
 
 bool Failure::isMissing() const

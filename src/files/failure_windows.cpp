@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vorrin {
 
@@ -48,6 +49,11 @@ DWORD windowsError(int error)
 Failure Failure::fromErrno(int error)
 {
     return windowsFailure(windowsError(error));
+}
+
+Failure Failure::timedOut(QString description)
+{
+    return {int(ERROR_TIMEOUT), std::move(description)};
 }
 
 bool Failure::isMissing() const

@@ -36,32 +36,66 @@ void LevelReader::lineEnded(const LevelLines::Line &line)
     ++rowsFilled;
 }
 
-std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid)
-{
-    PlainFile file;
-    if (auto failure = file.openForReading(path))
-        return failure;
-    return ReadLevel(file, grid);
-}
+namespace {
 
-std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid)
+Result<QByteArray, Failure> readAll(PlainFile &file)
 {
     QByteArray bytes;
     if (auto failure = readOpenFile(file, [&bytes](const char *chunk, qsizetype size) {
             bytes.append(chunk, size);
             return true;
         }))
-        return failure;
+        return *failure;
+    return bytes;
+}
+
+Result<QByteArray, Failure> readAll(const NativePath &path)
+{
+    PlainFile file;
+    if (auto failure = file.openForReading(path))
+        return *failure;
+    return readAll(file);
+}
+
+// The whole file is read before the first cell changes.
+std::optional<Failure> put(const Result<QByteArray, Failure> &bytes, LevelGrid &grid)
+{
+    if (!bytes)
+        return bytes.error();
+    PutLevel(*bytes, grid);
+    return std::nullopt;
+}
+
+} // namespace
+
+void PutLevel(const QByteArray &bytes, LevelGrid &grid)
+{
     LevelReader reader(grid);
     reader.add(bytes.constData(), bytes.size());
     reader.finish();
-    return std::nullopt;
+}
+
+Result<QByteArray, Failure> ReadLevelBytes(const QString &path)
+{
+    const auto native = nativePath(path);
+    if (const auto *failure = std::get_if<Failure>(&native))
+        return *failure;
+    return readAll(std::get<NativePath>(native));
+}
+
+std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid)
+{
+    return put(readAll(path), grid);
+}
+
+std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid)
+{
+    return put(readAll(file), grid);
 }
 
 std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid)
 {
-    return withNativePath(path,
-                          [&grid](const NativePath &native) { return ReadLevel(native, grid); });
+    return put(ReadLevelBytes(path), grid);
 }
 
 } // namespace vorrin

@@ -4,6 +4,7 @@
 #include "files/failure.h"
 #include "files/levellines.h"
 #include "files/nativepath.h"
+#include "files/result.h"
 #include "model/levelgrid.h"
 
 #include <QByteArray>
@@ -30,6 +31,11 @@ std::optional<Failure> ReadLevel(const QString &path, LevelGrid &grid);
 std::optional<Failure> ReadLevel(const NativePath &path, LevelGrid &grid);
 // The same from a file already open, such as a tool's standard input.
 std::optional<Failure> ReadLevel(PlainFile &file, LevelGrid &grid);
+
+// ReadLevel in two halves, for a read that must not wait on the window's thread: the file's
+// bytes, read anywhere (at most plainFileLimit), then laid into the grid on its own thread.
+Result<QByteArray, Failure> ReadLevelBytes(const QString &path);
+void PutLevel(const QByteArray &bytes, LevelGrid &grid);
 
 // Feeds bytes to the grid as ReadLevel does; used by ReadLevel and by tools that read levels
 // from elsewhere. Call add() with each chunk, in order, then finish().

@@ -76,42 +76,65 @@ std::optional<T> ask(const QString &volume, std::function<T()> question, int pat
     return value;
 }
 
-// Asks `question` of `volume` without waiting: `answered` gets the answer on the thread of
-// `context`, through its event loop, unless `context` has gone by then. With a patience (in
-// milliseconds, 0 for none), an answer that has not come by then is given up on: `gaveUp`
-// runs instead, and the late answer is dropped. Returns the question's number, or 0 with
-// nothing run (and neither function called) while the volume is stuck.
+// How askLater waits, all in milliseconds (0 for not at all).
+struct Later {
+    // An answer within this is handed over at once, before askLater returns: where nothing
+    // waits, nothing changes.
+    int quick = 0;
+    // An answer that has not come by then is given up on: `gaveUp` runs instead, and the
+    // late answer is dropped.
+    int patience = 0;
+    std::function<void()> gaveUp;
+};
+
+// Asks `question` of `volume` without waiting longer than `later.quick`: `answered` gets the
+// answer on the thread of `context`, through its event loop, unless `context` has gone by
+// then. Returns the question's number, or 0 with nothing run (and neither function called)
+// while the volume is stuck.
 template<typename T>
 quint64 askLater(const QString &volume, std::function<T()> question, QObject *context,
-                 std::function<void(T)> answered, int patience = 0,
-                 std::function<void()> gaveUp = {})
+                 std::function<void(T)> answered, Later later = {})
 {
-    // Touched on the context's thread alone: the answer and the patience race there.
+    // The answer is handed over once: touched on the context's thread alone, where the
+    // answer, the quick look and the patience race.
     const auto over = std::make_shared<bool>(false);
+    const auto answer = std::make_shared<Answer<T>>();
     const QPointer<QObject> guard(context);
     // The question may outlive the context when its volume never answers: it holds copies of
     // all it uses and reaches the context through the application, which outlives both.
-    const quint64 number = volumeQueue::run(
-        volume, [question = std::move(question), answered = std::move(answered), guard, over] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [answered, guard, over, value = question()] {
-                    if (!guard || *over)
-                        return;
-                    *over = true;
-                    answered(value);
-                },
-                Qt::QueuedConnection);
-        });
-    if (number != 0 && patience > 0) {
-        QTimer::singleShot(patience, context, [number, over, gaveUp = std::move(gaveUp)] {
-            if (*over)
-                return;
+    const quint64 number = volumeQueue::run(volume, [question = std::move(question), answered,
+                                                     answer, guard, over] {
+        T value = question();
+        answer->give(value);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [answered, guard, over, value = std::move(value)] {
+                if (!guard || *over)
+                    return;
+                *over = true;
+                answered(value);
+            },
+            Qt::QueuedConnection);
+    });
+    if (number == 0)
+        return 0;
+    if (later.quick > 0) {
+        if (std::optional<T> value = answer->waitFor(later.quick)) {
             *over = true;
-            volumeQueue::giveUp(number);
-            if (gaveUp)
-                gaveUp();
-        });
+            answered(std::move(*value));
+            return number;
+        }
+    }
+    if (later.patience > 0) {
+        QTimer::singleShot(later.patience, context,
+                           [number, over, gaveUp = std::move(later.gaveUp)] {
+                               if (*over)
+                                   return;
+                               *over = true;
+                               volumeQueue::giveUp(number);
+                               if (gaveUp)
+                                   gaveUp();
+                           });
     }
     return number;
 }
