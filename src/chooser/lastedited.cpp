@@ -14,9 +14,9 @@ constexpr int quickAnswer = 20; // milliseconds
 void writeLastEditedLater(const QString &path, QObject *context,
                           std::function<void(QSettings::Status)> written)
 {
-    askLater<QSettings::Status>(
-        QStringLiteral("settings"), [path] { return writeLastEdited(path); }, context,
-        std::move(written), {.quick = quickAnswer});
+    askLater<QSettings::Status>(QStringLiteral("settings"),
+                                [path] { return writeLastEdited(path); }, context,
+                                std::move(written), {.quick = quickAnswer});
 }
 
 } // namespace vorrin

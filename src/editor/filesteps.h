@@ -38,11 +38,11 @@ public:
     std::optional<T> run(const QString &file, const QString &volume, std::function<T()> step)
     {
         const auto answer = std::make_shared<Answer<T>>();
-        const quint64 number = volumeQueue::run(
-            volume, [answer, step = std::move(step), wake = waker()] {
-                answer->give(step());
-                wake();
-            });
+        const quint64 number
+            = volumeQueue::run(volume, [answer, step = std::move(step), wake = waker()] {
+                  answer->give(step());
+                  wake();
+              });
         if (number == 0)
             return std::nullopt;
         if (auto value = answer->waitFor(quickAnswer))

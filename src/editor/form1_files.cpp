@@ -34,10 +34,10 @@ const auto loadAdvice = QStringLiteral(
 // What a step the user stopped waiting for leaves behind.
 const auto writeNotAnswered = QStringLiteral(
     "The file's volume did not answer, so the file may or may not hold the level.");
-const auto checkNotAnswered = QStringLiteral(
-    "The file's volume did not answer, so the level was not written to it.");
-const auto readNotAnswered = QStringLiteral(
-    "The file's volume did not answer, so the level was not read from it.");
+const auto checkNotAnswered
+    = QStringLiteral("The file's volume did not answer, so the level was not written to it.");
+const auto readNotAnswered
+    = QStringLiteral("The file's volume did not answer, so the level was not read from it.");
 const auto gameNotAnswered = QStringLiteral(
     "A folder the game is looked for in did not answer, so the game may or may not have "
     "started.");
@@ -149,8 +149,9 @@ void Form1::testLevel()
     bool choose = editor.levelChanged;
     if (!choose && !Module1::ChosenFile.isEmpty()) {
         const QString last = Module1::ChosenFile;
-        const std::optional<bool> holdsIt = steps.run<bool>(
-            last, volumeOf(last), [last, text] { return holdsNothingElse(last, text); });
+        const std::optional<bool> holdsIt = steps.run<bool>(last, volumeOf(last), [last, text] {
+            return holdsNothingElse(last, text);
+        });
         if (!holdsIt) {
             showFailure(Failure::timedOut(checkNotAnswered), saveAdvice);
             return;

@@ -102,20 +102,20 @@ quint64 askLater(const QString &volume, std::function<T()> question, QObject *co
     const QPointer<QObject> guard(context);
     // The question may outlive the context when its volume never answers: it holds copies of
     // all it uses and reaches the context through the application, which outlives both.
-    const quint64 number = volumeQueue::run(volume, [question = std::move(question), answered,
-                                                     answer, guard, over] {
-        T value = question();
-        answer->give(value);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [answered, guard, over, value = std::move(value)] {
-                if (!guard || *over)
-                    return;
-                *over = true;
-                answered(value);
-            },
-            Qt::QueuedConnection);
-    });
+    const quint64 number
+        = volumeQueue::run(volume, [question = std::move(question), answered, answer, guard, over] {
+              T value = question();
+              answer->give(value);
+              QMetaObject::invokeMethod(
+                  QCoreApplication::instance(),
+                  [answered, guard, over, value = std::move(value)] {
+                      if (!guard || *over)
+                          return;
+                      *over = true;
+                      answered(value);
+                  },
+                  Qt::QueuedConnection);
+          });
     if (number == 0)
         return 0;
     if (later.quick > 0) {
