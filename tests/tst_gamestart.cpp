@@ -216,6 +216,21 @@ private slots:
         }
     }
 
+    // A Wine that never says whether the game started (a new prefix still being made, a
+    // stopped wineserver): after the time Wine takes to start cold, Test Level says the start
+    // was not confirmed, rather than nothing.
+    void aLauncherThatNeverAnswersIsNotConfirmed()
+    {
+        writeWindowsProgram(folder(QStringLiteral("editor/vorrin2.exe")), true);
+        writeWindowsProgram(folder(QStringLiteral("editor/vorrin-gamelauncher.exe")), true);
+        writeProgram(folder(QStringLiteral("path/wine")), "#!/bin/sh\nexec /bin/sleep 40 2>/dev/null\n", true);
+        const std::optional<Failure> failure
+            = StartGame(resolved(QStringLiteral("@/levels/my level.txt")), editorFolder());
+        QVERIFY(failure);
+        QCOMPARE(failure->text(),
+                 QStringLiteral("110: Wine did not confirm within 30 seconds that the game started."));
+    }
+
     // The real launcher and a stand-in Windows game, run by the real Wine: the game reads its
     // raw command line and its show state, as the Windows editor would give them, and opens
     // the level as a game of the old kind does, by its argument in the ANSI code page (1252

@@ -185,9 +185,10 @@ QString gameLauncher(const QString &editorFolder)
 }
 
 // The launcher's outcome: the first line it writes (it stops there, as the game may write on
-// after it), "0" or the system's number and text. A launcher that has not answered within
-// the time Wine takes to start cold, or that ended without a word, is taken to have started
-// the game, as one that cannot answer would be: a hung Wine must not hang the editor.
+// after it), "0" or the system's number and text. One that ended without a word is taken to
+// have started the game, as one that cannot answer would be. One that has not answered within
+// the time Wine takes to start cold is not waited for any longer: a hung Wine must not hang
+// the command, and the designer is told the game's start was not confirmed.
 std::optional<Failure> launcherOutcome(int output)
 {
     constexpr int patience = 30000; // milliseconds
@@ -198,7 +199,11 @@ std::optional<Failure> launcherOutcome(int output)
         const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
         if (polled < 0 && errno == EINTR)
             continue;
-        if (polled <= 0)
+        if (polled == 0) {
+            return Failure::timedOut(
+                QStringLiteral("Wine did not confirm within 30 seconds that the game started."));
+        }
+        if (polled < 0)
             break;
         char buffer[512];
         const ssize_t got = ::read(output, buffer, sizeof buffer);
