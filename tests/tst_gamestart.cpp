@@ -223,12 +223,14 @@ private slots:
     {
         writeWindowsProgram(folder(QStringLiteral("editor/vorrin2.exe")), true);
         writeWindowsProgram(folder(QStringLiteral("editor/vorrin-gamelauncher.exe")), true);
-        writeProgram(folder(QStringLiteral("path/wine")), "#!/bin/sh\nexec /bin/sleep 40 2>/dev/null\n", true);
+        writeProgram(folder(QStringLiteral("path/wine")),
+                     "#!/bin/sh\nexec /bin/sleep 40 2>/dev/null\n", true);
         const std::optional<Failure> failure
             = StartGame(resolved(QStringLiteral("@/levels/my level.txt")), editorFolder());
         QVERIFY(failure);
         QCOMPARE(failure->text(),
-                 QStringLiteral("110: Wine did not confirm within 30 seconds that the game started."));
+                 QStringLiteral(
+                     "110: Wine did not confirm within 30 seconds that the game started."));
     }
 
     // The real launcher and a stand-in Windows game, run by the real Wine: the game reads its

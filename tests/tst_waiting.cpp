@@ -198,7 +198,9 @@ private slots:
         });
         QVERIFY2(result.status == 0, "the command still waited after 20 s");
         const QList<QByteArray> lines = result.report.split('\n');
-        QCOMPARE(lines.value(0), file.toUtf8());
+        QCOMPARE(lines.value(0),
+                 ("Waiting for the volume that holds " + file + QStringLiteral(" to answer."))
+                     .toUtf8());
         if (command == Command::Startup) {
             QCOMPARE(lines.value(1), QByteArray()); // no box at start-up: the hidden label
             QCOMPARE(lines.value(2), QByteArray("01"));
@@ -264,7 +266,7 @@ private slots:
         });
         QVERIFY2(result.status == 0, "Test Level still waited after 20 s");
         const QList<QByteArray> lines = result.report.split('\n');
-        QCOMPARE(lines.value(0), QByteArray("vorrin2.exe"));
+        QCOMPARE(lines.value(0), QByteArray("Waiting for vorrin2.exe to start."));
         const QList<QByteArray> boxes = lines.value(1).split('|');
         QCOMPARE(boxes.size(), 2); // "File saved as", then the failure
         QVERIFY2(boxes.value(1).startsWith(flat(gameNotAnswered)), boxes.value(1));
@@ -304,7 +306,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, stops);
         int stopped = 0;
-        WaitingBox box(QStringLiteral("/levels/far.txt"), nullptr, [&stopped] { ++stopped; });
+        WaitingBox box(waitingForFile(QStringLiteral("/levels/far.txt")), nullptr,
+                       [&stopped] { ++stopped; });
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QCOMPARE(box.windowTitle(), QStringLiteral("Vorrin Tarvo"));
