@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -130,12 +131,11 @@ public:
         ::close(answers[1]);
         control = commands[1];
         replies = answers[0];
-        if (server > 0 && answerLine() == "mounted")
-            mounted = true;
-        else
-            reason = QStringLiteral("the FUSE volume did not mount");
+        mounted = server > 0 && answerLine() == "mounted";
         if (mounted && working)
             askOncePerVolume();
+        if (!mounted || ask('g') != "counting")
+            reason = QStringLiteral("the FUSE volume did not mount");
 #endif
     }
 
@@ -158,7 +158,7 @@ public:
 
     bool ready() const
     {
-        return mounted;
+        return mounted && reason.isEmpty();
     }
     QString whyNot() const
     {
@@ -197,9 +197,28 @@ public:
         return ask('z') == "zeroed";
     }
 
+    // The requests `work` made; unknown when the count could not be reset.
+    template<typename Work>
+    VolumeRequests requestsOf(Work &&work)
+    {
+        const bool reset = resetRequests();
+        work();
+        VolumeRequests counted = requests();
+        counted.known = counted.known && reset;
+        return counted;
+    }
+
+    // Waits until the names and attributes the kernel keeps have run out, so that what comes
+    // next meets the volume as one nobody has looked at for a while.
+    static void letCacheRunOut()
+    {
+        std::this_thread::sleep_for(cacheTime + std::chrono::milliseconds(100));
+    }
+
 private:
     // The kernel asks a new volume once whether it answers statx and O_TMPFILE (neither is
-    // answered); asked here, the volume is as one mounted long ago, and no count holds them.
+    // answered); asked here, before the volume answers late and counts, it is as one mounted
+    // long ago.
     void askOncePerVolume()
     {
         const QByteArray root = QFile::encodeName(mountPoint);
@@ -208,7 +227,6 @@ private:
         const int unnamed = ::open(root.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (unnamed >= 0)
             ::close(unnamed);
-        resetRequests();
     }
 
     // The server's answer to a one-byte command, or "?" when it gave none within 10 s.

@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -229,17 +228,13 @@ private slots:
         // Making and writing the file leaves its attributes and its folder's to be asked
         // again; then they are kept.
         struct stat attributes;
-        QVERIFY(volume.resetRequests());
-        QCOMPARE(::stat(level.constData(), &attributes), 0);
-        const VolumeRequests first = volume.requests();
+        const auto look = [&] { QCOMPARE(::stat(level.constData(), &attributes), 0); };
+        const VolumeRequests first = volume.requestsOf(look);
         QCOMPARE(first.byOperation.keys(), QList<QByteArray>{"GETATTR"});
         QVERIFY2(first.total() <= 2, qPrintable(first.text()));
-        QVERIFY(volume.resetRequests());
-        QCOMPARE(::stat(level.constData(), &attributes), 0);
-        QCOMPARE(volume.requests().total(), 0);
-        std::this_thread::sleep_for(DeadVolume::cacheTime + 100ms);
-        QCOMPARE(::stat(level.constData(), &attributes), 0);
-        const VolumeRequests looked = volume.requests();
+        QCOMPARE(volume.requestsOf(look).total(), 0);
+        DeadVolume::letCacheRunOut();
+        const VolumeRequests looked = volume.requestsOf(look);
         QCOMPARE(looked.of("LOOKUP"), 1);
         QVERIFY2(looked.total() <= 2, qPrintable(looked.text())); // and the root's attributes
     }

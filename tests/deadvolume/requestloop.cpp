@@ -94,9 +94,10 @@ private:
         const char *bytes = static_cast<const char *>(buffer.mem);
         uint32_t opcode;
         std::memcpy(&opcode, bytes + offsetof(fuse_in_header, opcode), sizeof opcode);
-        if (opcode == FUSE_INIT) {
+        if (!going) {
             answer(buffer);
-            say("mounted");
+            if (opcode == FUSE_INIT)
+                say("mounted");
             return true;
         }
         ++counts[opcode];
@@ -134,7 +135,10 @@ private:
 
     void obey(char command)
     {
-        if (command == 's') {
+        if (command == 'g') {
+            going = true;
+            say("counting");
+        } else if (command == 's') {
             stopped = true;
             waiting.clear(); // what came before the stop and is not yet answered never will be
             say("stopped");
@@ -173,6 +177,7 @@ private:
     fuse_buf buffer{};
     std::deque<Waiting> waiting;
     std::map<uint32_t, int> counts;
+    bool going = false;
     bool stopped = false;
 };
 
