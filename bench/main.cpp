@@ -1,7 +1,9 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
 // Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
-//                     [--display :N] [--editor PATH]
+//                     [--display :N] [--editor PATH] [--only trips]
+// --only trips counts a save's round trips alone, in seconds, and writes only their part of
+// the results.
 
 #include "callgrind.h"
 #include "choosing.h"
@@ -13,6 +15,7 @@
 #include "rendering.h"
 #include "report.h"
 #include "startup.h"
+#include "trips.h"
 
 #include "editor/form1.h"
 #include "editor/qtdesktop.h"
@@ -35,6 +38,7 @@ namespace {
 constexpr qint64 junkFileBytes = 1024 * 1024; // the most the reader takes
 constexpr int renderLevels = 1000;
 constexpr double creditsTickSeconds = 0.4;
+constexpr int tripRounds = 3; // the counts hardly vary
 
 struct Settings {
     QString resultsPath;
@@ -44,6 +48,7 @@ struct Settings {
     int chooserPairs = 5;
     QString display; // an X server for the second start-up pass; none: offscreen only
     QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
+    bool tripsOnly = false;
 };
 
 Settings settingsOf(const QStringList &arguments)
@@ -67,6 +72,8 @@ Settings settingsOf(const QStringList &arguments)
             settings.display = arguments[++i];
         else if (arguments[i] == QLatin1String("--editor"))
             settings.editor = arguments[++i];
+        else if (arguments[i] == QLatin1String("--only"))
+            settings.tripsOnly = arguments[++i] == QLatin1String("trips");
     }
     return settings;
 }
@@ -471,6 +478,21 @@ void addRendering(std::vector<Figure> &figures, const QDir &work, int pairs)
                        QStringLiteral("see the notes below the table")});
 }
 
+// Counts a save's round trips, prints them, and writes their part of the results.
+bool reportTrips(const Settings &settings, const QDir &work)
+{
+    const Trips trips = measureTrips(work, tripRounds);
+    std::fputs(tripsPlain(trips).toUtf8().constData(), stdout);
+    if (settings.resultsPath.isEmpty())
+        return true;
+    if (!writeResults(settings.resultsPath, QStringLiteral("trips"),
+                      tripsMarkdown(trips, settings.command) + QLatin1Char('\n'))) {
+        std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -486,6 +508,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QDir work(workFolder.path());
+    if (settings.tripsOnly)
+        return reportTrips(settings, work) ? 0 : 1;
     const QString junk = work.filePath(QStringLiteral("junk 1 MiB.txt"));
     const QString map = work.filePath(QStringLiteral("empty 20x15.tmx"));
     if (!writeJunkFile(junk, junkFileBytes) || !writeEmptyMap(map)) {
@@ -546,6 +570,8 @@ int main(int argc, char *argv[])
         addChooser(figures, work, folder, settings.chooserPairs);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
+    if (!reportTrips(settings, work))
+        return 1;
     if (settings.resultsPath.isEmpty())
         return 0;
     Load run = wholeRun;
@@ -573,7 +599,7 @@ int main(int argc, char *argv[])
               .arg(settings.command)
               .arg(settings.chooserPairs)
         + markdownTable(figures) + QLatin1Char('\n');
-    if (!writeResults(settings.resultsPath, generated)) {
+    if (!writeResults(settings.resultsPath, QStringLiteral("figures"), generated)) {
         std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
         return 1;
     }
