@@ -194,7 +194,7 @@ private slots:
         QVERIFY(folder.isValid());
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("app")));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("app/main.cpp")),
-                          "#include <QCoreApplication>\n\n"
+                          "#include <QCoreApplication>\n#include <qcommandlineparser.h>\n"
                           "// QCommandLineParser is named here, and in code below.\n"
                           "int main() { QCommandLineParser parser; }\n"));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("CMakeLists.txt")),
@@ -215,6 +215,9 @@ private slots:
         QCOMPARE(check.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(check.readAllStandardError()),
                  QStringLiteral(
+                     "app/main.cpp:2: error: <qcommandlineparser.h> (QCommandLineParser) is "
+                     "missing from the Windows build's Qt, which is built without "
+                     "commandlineparser (features.txt)\n"
                      "app/main.cpp:4: error: QCommandLineParser is missing from the Windows "
                      "build's Qt, which is built without commandlineparser (features.txt)\n"
                      "CMakeLists.txt:1: error: Qt6::Network is missing from the Windows build's "

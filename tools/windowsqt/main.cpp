@@ -31,11 +31,11 @@ std::optional<QByteArray> contentsOf(const QString &path)
     return file.readAll();
 }
 
-// What the code says, and the list's name where it is another ("qfiledialog.h (QFileDialog)").
+// What the code says, and the list's name where it is another ("<qfiledialog.h> (QFileDialog)").
 QString named(const SourceUse &use, const Missing &missing)
 {
     const QString said = use.kind == SourceUse::Kind::Include
-        ? QStringLiteral("#include <%1>").arg(use.text)
+        ? QLatin1Char('<') + use.text + QLatin1Char('>')
         : use.text;
     return use.text == missing.name ? said : said + QStringLiteral(" (") + missing.name + ')';
 }
