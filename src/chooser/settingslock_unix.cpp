@@ -23,14 +23,18 @@ constexpr qint64 lockFileLimit = 64 * 1024;
 // How long a write waits for another writer's lock, well inside the second the window waits.
 constexpr int lockWaitMilliseconds = 500;
 
-// Whether a lock file QLockFile would open is missing or plain: it opens one it finds, and
-// would block for good on a FIFO. stat() looks without opening.
-bool mayBeOpened(const QString &path)
+// What a name QLockFile would open holds, told by stat(), which looks without opening: it
+// opens a lock it finds, and would block for good on a FIFO.
+enum class LockName { Missing, Empty, Plain, Refused };
+
+LockName lockName(const QString &path)
 {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) && info.st_size <= lockFileLimit;
+        return errno == ENOENT ? LockName::Missing : LockName::Refused;
+    if (!S_ISREG(info.st_mode) || info.st_size > lockFileLimit)
+        return LockName::Refused;
+    return info.st_size == 0 ? LockName::Empty : LockName::Plain;
 }
 
 // What one open of a lock file in the way tells.
@@ -73,11 +77,12 @@ std::unique_ptr<QLockFile> takeSettingsLock(const QString &file)
 {
     const QString lock = file + QStringLiteral(".lock");
     // QLockFile reads a lock it finds, and the second lock it takes to clear a stale one.
-    for (const QString &name : {lock, lock + QStringLiteral(".rmlock")}) {
-        if (!mayBeOpened(name))
-            return nullptr;
-    }
-    removeIfAbandoned(lock);
+    const LockName found = lockName(lock);
+    if (found == LockName::Refused
+        || lockName(lock + QStringLiteral(".rmlock")) == LockName::Refused)
+        return nullptr;
+    if (found == LockName::Empty)
+        removeIfAbandoned(lock);
     auto held = std::make_unique<QLockFile>(lock);
     if (!held->tryLock(lockWaitMilliseconds))
         return nullptr;
