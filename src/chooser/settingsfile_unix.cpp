@@ -100,13 +100,14 @@ std::optional<QVariantMap> settingsIn(const QByteArray &text)
     return settingsOf(QSettings(copy.path(), QSettings::IniFormat));
 }
 
-// The settings text with the path set in it by QSettings: every other key, section and value
-// is kept, though not its spelling, nor comments.
+// What setting the path gave: the text to write, or why there is none.
 struct Changed {
     QSettings::Status status = QSettings::AccessError;
     QByteArray text;
 };
 
+// The settings text with the path set in it by QSettings: every other key, section and value
+// is kept, though not its spelling, nor comments.
 Changed withLastEdited(const QByteArray &text, const QString &path)
 {
     const PrivateCopy copy(text);
@@ -144,11 +145,10 @@ std::optional<QString> readLastEditedNow(const QString &file)
     const std::optional<QByteArray> text = settingsText(file);
     if (!text)
         return std::nullopt;
-    if (text->isEmpty())
-        return QString();
     const PrivateCopy copy(*text);
     if (!copy.valid())
         return std::nullopt;
+    // Only the key's own section is read: a hostile value elsewhere is not decoded.
     return QSettings(copy.path(), QSettings::IniFormat).value(lastEditedKey).toString();
 }
 
