@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace vorrin {
 
 namespace {
@@ -47,14 +49,28 @@ std::optional<QByteArray> settingsText(const QString &file)
     return std::nullopt;
 }
 
-// The settings' bytes in a file of a new folder that only this user may enter, for QSettings
-// to read and write; both go when this does.
+// A new folder that only this user may enter: in the user's runtime folder, which a desktop
+// session keeps in memory, so that what QSettings flushes there never waits on a disk; in the
+// temporary folder where there is none.
+std::unique_ptr<QTemporaryDir> privateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/vorrin-XXXXXX"));
+        if (folder->isValid())
+            return folder;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
+// The settings' bytes in a file of a private folder, for QSettings to read and write; both go
+// when this does.
 class PrivateCopy
 {
 public:
     explicit PrivateCopy(const QByteArray &text)
     {
-        if (!folder.isValid())
+        if (!folder->isValid())
             return;
         QFile copy(path());
         made = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
@@ -63,7 +79,7 @@ public:
     }
 
     bool valid() const { return made; }
-    QString path() const { return folder.filePath(QStringLiteral("TarvoVorrin.conf")); }
+    QString path() const { return folder->filePath(QStringLiteral("TarvoVorrin.conf")); }
 
     // The copy's bytes as QSettings left them; nothing where they cannot be read back.
     std::optional<QByteArray> text() const
@@ -78,7 +94,7 @@ public:
     }
 
 private:
-    QTemporaryDir folder; // made 0700
+    std::unique_ptr<QTemporaryDir> folder = privateFolder(); // made 0700
     bool made = false;
 };
 
