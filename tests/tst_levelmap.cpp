@@ -354,6 +354,38 @@ private slots:
         QVERIFY(!QFile::exists(folderMap.chopped(4) + QStringLiteral("-nibs.png")));
     }
 
+    // The arena's picture (5 KiB) fits under `ulimit -f 16` (8 KiB), its TMJ map (12 KiB) does
+    // not: export writes neither, leaves the old picture and map of a --force as they were, and
+    // leaves nothing beside them.
+    void exportWritesBothOrNeither_data()
+    {
+        QTest::addColumn<QString>("before"); // what the script puts there first
+        QTest::addColumn<QString>("force");
+        QTest::addColumn<QByteArray>("after"); // every file there afterwards: "name: bytes"
+        QTest::newRow("new files") << QString() << QString() << QByteArray();
+        QTest::newRow("old files, --force")
+            << "printf 'an old picture' > m-nibs.png; printf 'an old map' > m.tmj"
+            << "--force" << QByteArray("m-nibs.png: an old picture\nm.tmj: an old map\n");
+    }
+    void exportWritesBothOrNeither()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, force);
+        QFETCH(QByteArray, after);
+        const ShellRun run = runInShell(
+            before
+                + QStringLiteral(
+                      "\n(ulimit -f 16; exec \"$0\" export \"$1/arena.txt\" -o m.tmj %1); "
+                      "s=$?; for f in $(ls -A); do echo \"$f: $(cat \"$f\")\"; done; "
+                      "exit $s")
+                      .arg(force),
+            QStringLiteral(FIXTURES "/../../examples"));
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("m.tmj: 27: File too large")),
+                 qPrintable(run.err));
+        QCOMPARE(run.out, after);
+    }
+
     // "-" as a shell user gives it: $0 is vorrin-level, $1 the map fixtures, and the test's
     // own folder is the current one unless the script moves.
     void importsThroughPipes_data()

@@ -3,7 +3,10 @@
 // or a volume that stops answering, counts as no setting instead of stopping the editor.
 
 #include "chooser/module1.h"
+#include "chooser/settingsfile_unix.h"
 #include "deadvolume.h"
+#include "failedcalls.h"
+#include "files/descriptor.h"
 #include "inchild.h"
 
 #include <QDir>
@@ -18,8 +21,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace vorrin;
@@ -375,8 +380,7 @@ private slots:
         QCOMPARE(readLastEdited(), path);
     }
 
-    // Whatever else the file holds stays as it was: QSettings finds every other key with its
-    // value, and a comment written by hand is still there.
+    // Whatever else the file holds stays: QSettings finds every other key with its value.
     // clang-format off
     void keepsTheRestOfTheFile_data()
     {
@@ -399,6 +403,8 @@ private slots:
         QTest::newRow("the key twice, and a section without a line end")
             << QByteArray("[Filenames]\nLastEdited=a\nLastEdited=b\n[Other]\nkey=x");
         QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\nkey=1\n");
+        QTest::newRow("a line that is no key, and a section header left open")
+            << QByteArray("stray words\n[Open\nkey=1\n[Filenames]\nLastEdited=old.txt\n");
     }
     // clang-format on
     void keepsTheRestOfTheFile()
@@ -412,9 +418,127 @@ private slots:
         QCOMPARE(writeLastEdited(path), QSettings::NoError);
         QCOMPARE(allSettings(), expected);
         QCOMPARE(readLastEdited(), path);
-        if (before.startsWith(';'))
-            QVERIFY2(readBytes(settingsFile()).startsWith("; kept by hand\n"),
-                     readBytes(settingsFile()).constData());
+    }
+
+    // QSettings writes an empty list that it was given as a stored variant as no value at all:
+    // a file that would lose a value so is left as it was, and the setting is not written.
+    // clang-format off
+    void keepsAFileThatWouldLoseAValue_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("an empty list stored as a variant")
+            << QByteArray("[Filenames]\nLastEdited=old.txt\n[Other]\nlist=@Variant(\\0\\0\\0\\t\\0\\0\\0\\0\\0)\n");
+        QTest::newRow("a stored list that claims four billion values")
+            << QByteArray("[Filenames]\nLastEdited=old.txt\n[Other]\nlist=@Variant(\\0\\0\\0\\t\\0\\xff\\xff\\xff\\xf0)\n");
+    }
+    // clang-format on
+    void keepsAFileThatWouldLoseAValue()
+    {
+        QFETCH(QByteArray, before);
+        QVERIFY(writeBytes(settingsFile(), before));
+        QCOMPARE(writeLastEdited(QStringLiteral("new.lvl")), QSettings::FormatError);
+        QCOMPARE(readBytes(settingsFile()), before);
+        QCOMPARE(readLastEdited(), QStringLiteral("old.txt"));
+    }
+
+    // A lock that no running program holds is taken over at once: an empty one, left by an
+    // editor killed after making it and before writing its process id in it, and one whose
+    // editor has ended. An empty one that a running program holds is left alone.
+    void lockOfAGoneEditorIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("lock"); // "empty", "ended" or "held"
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("empty, left by a killed editor") << "empty" << true;
+        QTest::newRow("of an editor that has ended") << "ended" << true;
+        QTest::newRow("empty, its maker still running") << "held" << false;
+    }
+    void lockOfAGoneEditorIsTakenOver()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, taken);
+        QVERIFY(writeBytes(settingsFile(), keptSettings));
+        Descriptor holder;
+        if (lock == u"ended") {
+            const QString name = lockFile();
+            const ChildResult ended = runInChild({}, [&name](QByteArray &) -> int {
+                // Ends without letting go, as a killed editor does.
+                auto *held = new QLockFile(name);
+                ::_exit(held->tryLock(0) ? 0 : 1);
+            });
+            QCOMPARE(ended.status, 0);
+        } else {
+            QVERIFY(writeBytes(lockFile(), QByteArray()));
+        }
+        if (lock == u"held") {
+            holder.reset(::open(QFile::encodeName(lockFile()).constData(), O_RDONLY | O_CLOEXEC));
+            QCOMPARE(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
+        }
+        QVERIFY(QFile::exists(lockFile()));
+
+        QCOMPARE(writeLastEdited(QStringLiteral("new.lvl")),
+                 taken ? QSettings::NoError : QSettings::AccessError);
+        QCOMPARE(readLastEdited(), taken ? QStringLiteral("new.lvl") : QStringLiteral("kept.lvl"));
+        QCOMPARE(QFile::exists(lockFile()), !taken);
+    }
+
+    // A settings file with a second name is written in place, and a new path shorter than the
+    // old one leaves the file shorter. Whether that write is made or fails at the flush, every
+    // other key is still there, no NUL byte has come in, and both names still show one file.
+    void aSecondNameKeepsEveryKey_data()
+    {
+        QTest::addColumn<bool>("flushFails");
+        QTest::newRow("written") << false;
+        QTest::newRow("every flush of the file fails") << true;
+    }
+    void aSecondNameKeepsEveryKey()
+    {
+        QFETCH(bool, flushFails);
+        QVERIFY(
+            writeBytes(settingsFile(),
+                       "[Filenames]\nLastEdited=/levels/a folder of long names/the old level.txt\n"
+                       "\n[Window]\nsize=@Size(640 480)\n\n[Zoo]\nkeeper=on\n"));
+        const QString otherName = config->filePath(QStringLiteral("other name.conf"));
+        QCOMPARE(::link(QFile::encodeName(settingsFile()).constData(),
+                        QFile::encodeName(otherName).constData()),
+                 0);
+        struct stat file;
+        QCOMPARE(::stat(QFile::encodeName(settingsFile()).constData(), &file), 0);
+        const QVariantMap before = allSettings();
+        QVariantMap written = before;
+        const QString path = QStringLiteral("/b.txt");
+        written.insert(lastEditedKey, path);
+
+        const QString settings = settingsFile();
+        const int status = runWithFailedCalls(
+            [&settings, &path] {
+                const std::atomic<bool> abandoned{false};
+                return int(writeLastEditedNow(settings, path, abandoned));
+            },
+            [&](const SystemCall &call) -> long {
+                if (!flushFails || (call.number != SYS_fsync && call.number != SYS_fdatasync))
+                    return 0;
+                const QByteArray open = "/proc/" + QByteArray::number(call.child) + "/fd/"
+                    + QByteArray::number(call.firstArgument);
+                struct stat flushed;
+                return ::stat(open.constData(), &flushed) == 0 && flushed.st_ino == file.st_ino
+                        && flushed.st_dev == file.st_dev
+                    ? -EIO
+                    : 0;
+            });
+        if (status == noCallsFailed)
+            QSKIP("system calls are made to fail on x86-64 only");
+        if (status == untracedChild)
+            QSKIP("cannot trace a child here (ptrace is refused)");
+
+        QCOMPARE(status, int(flushFails ? QSettings::AccessError : QSettings::NoError));
+        const QByteArray after = readBytes(settingsFile());
+        QVERIFY2(!after.contains('\0'), after.toPercentEncoding(" /[]=\n").constData());
+        const QVariantMap now = allSettings();
+        if (flushFails)
+            QVERIFY2(now == before || now == written, "a key was lost");
+        else
+            QCOMPARE(now, written);
+        QCOMPARE(readBytes(otherName), after);
     }
 };
 

@@ -1,7 +1,10 @@
 // The Tiled map library in process: small maps, each a hostile or odd input, and exactly what
 // import makes of it; export's checks before it writes a byte.
 
+#include "failedcalls.h"
 #include "filebytes.h"
+#include "files/safewrite.h"
+#include "inchild.h"
 #include "model/levelgrid.h"
 #include "model/nibtable.h"
 #include "tiled/mapexport.h"
@@ -14,6 +17,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 
 using namespace vorrin;
 
@@ -178,6 +183,22 @@ private:
     }
 
     static NativePath native(const QString &path) { return NativePath(QFile::encodeName(path)); }
+
+    // Every name in the folder, with its file's bytes and number: a file put back by writing
+    // it again is not the file it was.
+    static QMap<QString, std::pair<QByteArray, ino_t>> filesIn(const QString &path)
+    {
+        QMap<QString, std::pair<QByteArray, ino_t>> files;
+        for (const QString &name : QDir(path).entryList(QDir::Files | QDir::Hidden)) {
+            struct stat info;
+            const QString file = path + QLatin1Char('/') + name;
+            files.insert(name,
+                         {contentsOf(file),
+                          ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino
+                                                                                  : 0});
+        }
+        return files;
+    }
 
     static QString mapName(const Files &files)
     {
@@ -498,6 +519,162 @@ private slots:
         if (picture == u"old")
             QCOMPARE(contentsOf(picturePath), QByteArray("an old picture"));
         QVERIFY(!QFileInfo(mapPath).isFile());
+    }
+
+    // Replacing an old picture or map with --force keeps what the file was, as the save does.
+    void exportKeepsWhatTheFilesWere_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("the picture's extended attribute") << "attribute";
+        QTest::newRow("the map's second name") << "second name";
+        QTest::newRow("the picture's mode") << "mode";
+    }
+    void exportKeepsWhatTheFilesWere()
+    {
+        QFETCH(QString, kept);
+        const QString path
+            = folderWith({{"m-nibs.png", "an old picture"}, {"m.tmx", "an old map"}});
+        QVERIFY(!path.isEmpty());
+        const QByteArray map = QFile::encodeName(path + QStringLiteral("/m.tmx"));
+        const QByteArray picture = QFile::encodeName(path + QStringLiteral("/m-nibs.png"));
+        const QByteArray secondName = QFile::encodeName(path + QStringLiteral("/second name"));
+        const QByteArray origin = "https://example.org/m-nibs.png";
+        QStringList names{QStringLiteral("m-nibs.png"), QStringLiteral("m.tmx")};
+        if (kept == u"attribute"
+            && ::setxattr(picture.constData(), "user.xdg.origin.url", origin.constData(),
+                          size_t(origin.size()), 0)
+                != 0)
+            QSKIP("no extended attributes here");
+        if (kept == u"second name") {
+            QCOMPARE(::link(map.constData(), secondName.constData()), 0);
+            names.append(QStringLiteral("second name"));
+        }
+        if (kept == u"mode")
+            QCOMPARE(::chmod(picture.constData(), 0640), 0);
+
+        const ExportPlan plan = plannedExport({NativePath(map), "the map"},
+                                              {NativePath(picture), "the picture"}, true);
+        QVERIFY2(std::holds_alternative<QList<ExportFile>>(plan), "export refused");
+        QCOMPARE(writeExport(std::get<QList<ExportFile>>(plan)).has_value(), false);
+        QCOMPARE(contentsOf(QFile::decodeName(map)), QByteArray("the map"));
+        QCOMPARE(contentsOf(QFile::decodeName(picture)), QByteArray("the picture"));
+        QCOMPARE(QDir(path).entryList(QDir::Files | QDir::Hidden), names);
+        if (kept == u"attribute") {
+            char read[256] = {};
+            QCOMPARE(::getxattr(picture.constData(), "user.xdg.origin.url", read, sizeof read),
+                     ssize_t(origin.size()));
+            QCOMPARE(QByteArray(read), origin);
+        }
+        if (kept == u"second name")
+            QCOMPARE(contentsOf(QFile::decodeName(secondName)), QByteArray("the map"));
+        if (kept == u"mode") {
+            struct stat info;
+            QCOMPARE(::stat(picture.constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        }
+    }
+
+    // A folder its user may not write in, holding a picture and a map the user may write: as
+    // the save does, export writes both in place, and makes nothing beside them.
+    void exportIntoAFolderThatTakesNoNewFile()
+    {
+        const QString path
+            = folderWith({{"m-nibs.png", "an old picture"}, {"m.tmx", "an old map"}});
+        QVERIFY(!path.isEmpty());
+        for (const char *name : {"m-nibs.png", "m.tmx"})
+            QCOMPARE(::chmod(QFile::encodeName(path + QLatin1Char('/') + QLatin1String(name)),
+                             0666),
+                     0);
+        QCOMPARE(::chmod(QFile::encodeName(path), 0555), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder.path()), 0711), 0); // for nobody to pass
+        const QByteArray mapPath = QFile::encodeName(path + QStringLiteral("/m.tmx"));
+        const QByteArray picturePath = QFile::encodeName(path + QStringLiteral("/m-nibs.png"));
+        // Root writes in any folder: the export is someone else's.
+        const ChildResult exported
+            = runInChild({.user = ::geteuid() == 0 ? nobody : 0}, [&](QByteArray &) {
+                  const ExportPlan plan
+                      = plannedExport({NativePath(mapPath), "the map"},
+                                      {NativePath(picturePath), "the picture"}, true);
+                  const auto *files = std::get_if<QList<ExportFile>>(&plan);
+                  if (!files)
+                      return 201;
+                  const std::optional<MapTrouble> trouble = writeExport(*files);
+                  return trouble ? trouble->failure.number : 0;
+              });
+        QCOMPARE(::chmod(QFile::encodeName(path), 0755), 0);
+        if (exported.status == couldNotSwitchUser)
+            QSKIP("cannot export as nobody");
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(QDir(path).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("m-nibs.png"), QStringLiteral("m.tmx")}));
+        QCOMPARE(contentsOf(QFile::decodeName(mapPath)), QByteArray("the map"));
+        QCOMPARE(contentsOf(QFile::decodeName(picturePath)), QByteArray("the picture"));
+    }
+
+    // Export writes the picture and the map, or leaves both as they were: a map over the file
+    // size limit, or a map that cannot be given its name once the picture has its own, leaves
+    // no new picture, the old picture and map (with --force) as they were, and nothing beside.
+    void exportPublishesBothOrNeither_data()
+    {
+        QTest::addColumn<Files>("old");
+        QTest::addColumn<QString>("linked"); // a file given a second name, "" for none
+        QTest::addColumn<bool>("sizeLimit"); // else the second file's publishing call fails
+        const Files both{{"m-nibs.png", "an old picture"}, {"m.tmx", "an old map"}};
+        QTest::newRow("new files, the map over the size limit") << Files{} << "" << true;
+        QTest::newRow("old files, the map over the size limit") << both << "" << true;
+        QTest::newRow("old files, the map with a second name") << both << "m.tmx" << true;
+        QTest::newRow("old files, the picture with a second name") << both << "m-nibs.png" << true;
+        QTest::newRow("new files, the map's name cannot be given") << Files{} << "" << false;
+        QTest::newRow("old files, the map cannot take its place") << both << "" << false;
+        QTest::newRow("an old picture, the new map's name cannot be given")
+            << Files{{"m-nibs.png", "an old picture"}} << "" << false;
+    }
+    void exportPublishesBothOrNeither()
+    {
+        QFETCH(Files, old);
+        QFETCH(QString, linked);
+        QFETCH(bool, sizeLimit);
+        const QString path = folderWith(old);
+        QVERIFY(!path.isEmpty());
+        if (!linked.isEmpty())
+            QCOMPARE(::link(QFile::encodeName(path + QLatin1Char('/') + linked).constData(),
+                            QFile::encodeName(path + QStringLiteral("/second name")).constData()),
+                     0);
+        const QByteArray mapPath = QFile::encodeName(path + QStringLiteral("/m.tmx"));
+        const auto before = filesIn(path);
+
+        // Within the limit the picture fits, and the map does not.
+        const auto exported = [&mapPath, &path] {
+            ignoreFileSizeSignal();
+            const ExportPlan plan = plannedExport({NativePath(mapPath), QByteArray(4000, 'm')},
+                                                  {native(path + QStringLiteral("/m-nibs.png")),
+                                                   QByteArray(200, 'p')},
+                                                  true);
+            const auto *files = std::get_if<QList<ExportFile>>(&plan);
+            if (!files)
+                return 201;
+            const std::optional<MapTrouble> trouble = writeExport(*files);
+            return trouble && trouble->path.bytes == mapPath ? trouble->failure.number : 200;
+        };
+        int status;
+        if (sizeLimit) {
+            status = runInChild({.fileSize = 2000}, [&exported](QByteArray &) {
+                         return exported();
+                     }).status;
+        } else {
+            int publishing = 0;
+            status = runWithFailedCalls(exported, [&publishing](const SystemCall &call) -> long {
+                const bool publishes = call.number == SYS_linkat || call.number == SYS_renameat2
+                    || call.number == SYS_renameat;
+                return publishes && ++publishing == 2 ? -EIO : 0;
+            });
+            if (status == noCallsFailed)
+                QSKIP("system calls are made to fail on x86-64 only");
+            if (status == untracedChild)
+                QSKIP("cannot trace a child here (ptrace is refused)");
+        }
+        QCOMPARE(status, sizeLimit ? EFBIG : EIO);
+        QCOMPARE(filesIn(path), before);
     }
 };
 

@@ -1,10 +1,13 @@
 #include "tiled/mapexport.h"
 
-#include "files/safewrite.h"
 #include "tiled/exporttarget.h"
 #include "tiled/mapfile.h"
+#include "tiled/stagedfile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <vector>
 
 namespace vorrin {
 
@@ -55,9 +58,22 @@ ExportPlan plannedExport(const ExportFile &map, const ExportFile &picture, bool 
 
 std::optional<MapTrouble> writeExport(const QList<ExportFile> &files)
 {
+    std::vector<std::pair<const ExportFile *, std::unique_ptr<StagedFile>>> staged;
     for (const ExportFile &file : files) {
-        if (auto failure = WriteFileSafely(file.path, file.bytes))
+        auto one = std::make_unique<StagedFile>(file.path);
+        if (auto failure = one->stage(file.bytes))
             return MapTrouble{file.path, *failure};
+        staged.emplace_back(&file, std::move(one));
+    }
+    // Putting back what the save wrote writes again, which may fail: those go last.
+    std::stable_partition(staged.begin(), staged.end(),
+                          [](const auto &one) { return !one.second->savedInPlace(); });
+    for (auto failed = staged.begin(); failed != staged.end(); ++failed) {
+        if (auto failure = failed->second->publish()) {
+            for (auto published = failed; published != staged.begin();)
+                (--published)->second->putBack();
+            return MapTrouble{failed->first->path, *failure};
+        }
     }
     return std::nullopt;
 }

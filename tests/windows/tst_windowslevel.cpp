@@ -234,6 +234,45 @@ private slots:
                  QStringList({QStringLiteral("arena-nibs.png"), QStringLiteral("arena.tmx")}));
     }
 
+    // --force over an old picture and map: both take the new bytes and keep what they were, as
+    // the save keeps it, and nothing is left beside them.
+    void exportReplacesBoth_data()
+    {
+        QTest::addColumn<bool>("secondName"); // else the picture is hidden
+        QTest::newRow("a hidden picture") << false;
+        QTest::newRow("a map with a second name") << true;
+    }
+
+    void exportReplacesBoth()
+    {
+        QFETCH(bool, secondName);
+        const QByteArray old("not a map\r\n");
+        const QString map = file(QStringLiteral("arena.tmx"));
+        const QString picture = file(QStringLiteral("arena-nibs.png"));
+        const QString second = file(QStringLiteral("second.tmx"));
+        QStringList names{QStringLiteral("arena-nibs.png"), QStringLiteral("arena.tmx")};
+        for (const QString &name : {map, picture})
+            QVERIFY(writeBytes(name, old));
+        if (secondName) {
+            QVERIFY(CreateHardLinkW(wide(second), wide(map), nullptr));
+            names.append(QStringLiteral("second.tmx"));
+        } else {
+            QVERIFY(setAttributes(picture, FILE_ATTRIBUTE_HIDDEN));
+        }
+
+        const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"), map,
+                                  QStringLiteral("--force")});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        QCOMPARE(entries(scratch->path()), names);
+        const QByteArray written = contents(map);
+        QVERIFY2(written.contains("<image source=\"arena-nibs.png\""), written.constData());
+        QVERIFY(contents(picture).startsWith("\x89PNG"));
+        if (secondName)
+            QCOMPARE(contents(second), written);
+        else
+            QVERIFY(GetFileAttributesW(wide(picture)) & FILE_ATTRIBUTE_HIDDEN);
+    }
+
     // Windows makes files in a folder with the read-only attribute (Explorer marks customised
     // folders with it), and so does export.
     void exportIntoReadOnlyFolder()
