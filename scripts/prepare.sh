@@ -29,7 +29,8 @@ editor_packages=(
 # running editor through the desktop's accessibility stack (a private D-Bus session, an X
 # server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side); the
 # MinGW-w64 cross compiler builds the Windows game launcher and a stand-in game that Wine runs;
-# libfuse3 serves a volume that stops answering, which the editor must never wait on.
+# libfuse3 serves a volume that stops answering, which the editor must never wait on;
+# clang-format checks that the C++ files keep the tree's shape.
 test_packages=(
     desktop-file-utils
     appstream
@@ -46,6 +47,7 @@ test_packages=(
     python3-pyatspi
     g++-mingw-w64-x86-64-posix
     wine
+    clang-format
 )
 
 preset=${preset:-default}
