@@ -11,8 +11,8 @@ command -v clang-format >/dev/null || {
 }
 # The tree may belong to another user (a root checkout tested as nobody): git would refuse it.
 git=(git -c safe.directory='*')
-command -v git >/dev/null && "${git[@]}" rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
+if ! command -v git >/dev/null || ! "${git[@]}" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     echo "SKIP: not a git checkout, so the tracked files are not known"
     exit 77
-}
+fi
 "${git[@]}" ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
