@@ -27,6 +27,8 @@ vorrin_windows_program(vorrin-gamelauncher.exe
     src/files/gamelauncher_windows.cpp src/files/startgame_windows.cpp
     src/files/errortext_windows.cpp)
 add_custom_target(vorrin-gamelauncher ALL DEPENDS ${PROJECT_BINARY_DIR}/vorrin-gamelauncher.exe)
+# The editor starts a Windows game through it, so building the editor alone (./run.sh) builds it.
+add_dependencies(vorrin-tarvo vorrin-gamelauncher)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/vorrin-gamelauncher.exe
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorrin-tarvo)
 

@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/manpages.cmake)
 
 # The window fonts' folder: links to Wine's Tahoma files, which the package's postinst has
 # fontconfig cache (again whenever Wine's fonts change), so that the editor adds them from the
-# cache. Only the editor adds the folder; other programs' fonts stay as they were. The links are
+# cache; its postrm has fontconfig drop that cache once the folder is gone. Only the editor adds the folder; other programs' fonts stay as they were. The links are
 # relative, as Debian wants them: they reach Wine's fonts from an installation under /usr, and
 # elsewhere the editor finds no font in the folder and adds Wine's files itself.
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/fonts)
@@ -16,7 +16,7 @@ foreach(font tahoma.ttf tahomabd.ttf)
 endforeach()
 install(DIRECTORY ${PROJECT_BINARY_DIR}/fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vorrin-tarvo/fonts)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst
-    ${PROJECT_SOURCE_DIR}/packaging/triggers)
+    ${PROJECT_SOURCE_DIR}/packaging/postrm ${PROJECT_SOURCE_DIR}/packaging/triggers)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # A packager puts their own name and address here; the default is an honest placeholder
@@ -50,6 +50,21 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/src/model/art/vorrin-tarvo.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# What a package of this build would lack, and the Debian packages that bring it: cpack refuses
+# to make one then (cmake/cpackproject.cmake).
+set(CPACK_VORRIN_LACKS)
+set(CPACK_VORRIN_INSTALL)
+if(NOT VORRIN_SCDOC)
+    list(APPEND CPACK_VORRIN_LACKS "no man pages (scdoc was not found)")
+    list(APPEND CPACK_VORRIN_INSTALL scdoc)
+endif()
+if(NOT VORRIN_MINGW_CXX)
+    list(APPEND CPACK_VORRIN_LACKS
+         "no Windows game launcher (x86_64-w64-mingw32-g++-posix was not found)")
+    list(APPEND CPACK_VORRIN_INSTALL g++-mingw-w64-x86-64-posix)
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpackproject.cmake)
 
 set(CPACK_PACKAGE_NAME vorrin-tarvo)
 set(CPACK_PACKAGE_VENDOR "Vorrin Tarvo")

@@ -6,8 +6,10 @@
 source scripts/packages.sh
 
 # Building and running the editor: the tool chain, Qt, zlib and libpng (the configure step
-# finds them for vorrin-level, which unpacks Tiled's compressed maps and writes PNG), fontconfig (the editor adds its window
-# fonts' folder with it) and the fonts of the editor's windows.
+# finds them for vorrin-level, which unpacks Tiled's compressed maps and writes PNG),
+# fontconfig (the editor adds its window fonts' folder with it), the fonts of the editor's
+# windows, and the MinGW-w64 cross compiler, which builds the Windows game launcher: through it
+# Wine gives a Windows game the command line and show state the Windows editor gives it.
 editor_packages=(
     cmake
     make
@@ -21,15 +23,17 @@ editor_packages=(
     libfontconfig-dev
     fonts-dejavu-core
     fonts-wine
+    g++-mingw-w64-x86-64-posix
 )
 
 # The tests besides: they check the desktop entry, the AppStream file and the Debian package
 # (scdoc builds the man pages the package holds, lintian checks the package), import
 # zstd-compressed maps, check vorrin-level's maps with Tiled's own tools, and look at the
 # running editor through the desktop's accessibility stack (a private D-Bus session, an X
-# server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side); the
-# MinGW-w64 cross compiler builds the Windows game launcher and a stand-in game that Wine runs;
-# libfuse3 serves a volume that stops answering, which the editor must never wait on.
+# server, the AT-SPI bus launcher and registry, and pyatspi for the screen reader's side); Wine
+# runs the Windows game launcher with a stand-in game that the cross compiler builds; libfuse3
+# serves a volume that stops answering, which the editor must never wait on; clang-format
+# checks that the C++ files keep the tree's shape.
 test_packages=(
     desktop-file-utils
     appstream
@@ -44,8 +48,8 @@ test_packages=(
     xvfb
     at-spi2-core
     python3-pyatspi
-    g++-mingw-w64-x86-64-posix
     wine
+    clang-format
 )
 
 preset=${preset:-default}

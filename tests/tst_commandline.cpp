@@ -1,6 +1,6 @@
 // What the program sets up before its window: the argument text it reads at start-up (the
-// program's arguments exactly as given, Qt's own options included), and the file size signal
-// that must not end it during a save.
+// program's arguments exactly as given, Qt's own options included), the file size signal
+// that must not end it during a save, and the one line it gives where there is no display.
 
 #include "editor/argumenttext.h"
 
@@ -135,6 +135,59 @@ private slots:
         editor.waitForFinished();
         QVERIFY(set);
         QVERIFY2(running, "the editor ended by itself");
+    }
+
+    // The real program with no display named and no Qt platform chosen (and nothing from a
+    // desktop session that would lead Qt to one) says so in one line, with how to run it, and
+    // exits with status 1. Where a display is named but not there, or a platform is chosen,
+    // Qt's own lines and end stay.
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("variables"); // set on the bare environment
+        QTest::addColumn<bool>("saysSo");
+        QTest::newRow("nothing named") << QStringList{} << true;
+        QTest::newRow("a display that is not there")
+            << QStringList{QStringLiteral("DISPLAY=:4711")} << false;
+        QTest::newRow("a platform chosen")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << false;
+    }
+    void withoutADisplay()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(bool, saysSo);
+        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X4711")))
+            QSKIP("an X server serves display :4711 here");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path());
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.setWorkingDirectory(folder.path()); // where Qt's abort may leave a core file
+        editor.start(QStringLiteral(VORRIN_TARVO), {});
+        QVERIFY(editor.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(editor.readAllStandardError());
+        const QString line = QStringLiteral(
+            "vorrin-tarvo: no display: run it in a desktop session (DISPLAY or WAYLAND_DISPLAY "
+            "set), or with QT_QPA_PLATFORM=offscreen to run it without one\n");
+        if (saysSo) {
+            QCOMPARE(said, line);
+            QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(editor.exitCode(), 1);
+        } else {
+            QVERIFY2(said.contains(QStringLiteral("could not connect to display")),
+                     qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("vorrin-tarvo: no display")), qPrintable(said));
+            QCOMPARE(editor.exitStatus(), QProcess::CrashExit);
+        }
+        QCOMPARE(editor.readAllStandardOutput(), QByteArray());
     }
 };
 

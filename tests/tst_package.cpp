@@ -1,7 +1,9 @@
 // cpack -G DEB: a Debian package with both programs and their files, depending on the Qt
-// libraries it links, that apt-get would install, that lintian finds no fault in, and
-// whose programs are hardened as Debian's own.
+// libraries it links, that apt-get would install, that lintian finds no fault in, whose
+// programs are hardened as Debian's own, and whose removal takes the font cache its
+// installation made. A build without the man pages or the Windows game launcher makes none.
 
+#include "filebytes.h"
 #include "runprogram.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,7 @@ private:
     QTemporaryDir folder;
     QString package;
     QString contents; // dpkg-deb's listing of the package, read once
+    QString control;  // the folder its control files are unpacked into
     QString lintianReport;
 
     QString field(const QString &name)
@@ -59,6 +62,8 @@ private slots:
         package = QDir(folder.path()).filePath(built.first());
         QVERIFY(
             run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package}, &contents));
+        control = folder.filePath(QStringLiteral("control"));
+        QVERIFY(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--control"), package, control}));
     }
 
     void namesItselfAndItsVersion()
@@ -87,6 +92,7 @@ private slots:
               "./usr/share/icons/hicolor/scalable/apps/vorrin-tarvo.svg",
               "./usr/share/bash-completion/completions/vorrin-level",
               "./usr/share/man/man1/vorrin-tarvo.1.gz", "./usr/share/man/man1/vorrin-level.1.gz",
+              "./usr/libexec/vorrin-tarvo/vorrin-gamelauncher.exe",
               "./usr/share/doc/vorrin-tarvo/copyright",
               "./usr/share/doc/vorrin-tarvo/changelog.gz"})
             QTest::newRow(path) << QString::fromLatin1(path);
@@ -97,6 +103,87 @@ private slots:
         QFETCH(QString, path);
         QVERIFY2(contents.contains(QLatin1Char(' ') + path + QLatin1Char('\n')),
                  qPrintable(contents));
+    }
+
+    // Where the configure step found no scdoc or no cross compiler, cpack refuses at once,
+    // before it builds anything, and names the Debian packages that bring what is missing.
+    void refusesAPackageWithoutItsManPagesOrLauncher()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString config = scratch.filePath(QStringLiteral("CPackConfig.cmake"));
+        QVERIFY(writeFile(config,
+                          "include(\"" BUILD_DIR "/CPackConfig.cmake\")\n"
+                          "set(CPACK_VORRIN_LACKS \"no man pages;no Windows game launcher\")\n"
+                          "set(CPACK_VORRIN_INSTALL \"scdoc;g++-mingw-w64-x86-64-posix\")\n"));
+        QProcess cpack;
+        cpack.setWorkingDirectory(QStringLiteral(BUILD_DIR));
+        cpack.setProcessChannelMode(QProcess::MergedChannels);
+        cpack.start(QStringLiteral(CPACK_COMMAND),
+                    {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                     config, QStringLiteral("-B"), scratch.path()});
+        QVERIFY(cpack.waitForFinished());
+        const QString said = QString::fromLocal8Bit(cpack.readAll()).simplified();
+        QVERIFY2(cpack.exitStatus() == QProcess::NormalExit && cpack.exitCode() != 0,
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("no man pages and no Windows game launcher")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("apt-get install scdoc g++-mingw-w64-x86-64-posix")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("preinstall")), qPrintable(said));
+        QCOMPARE(QDir(scratch.path()).entryList({QStringLiteral("*.deb")}, QDir::Files),
+                 QStringList());
+    }
+
+    // Removing or purging the package has fontconfig forget the cache its postinst made of the
+    // fonts' folder, which is gone by then, and keep every other folder's. Shown with a
+    // fontconfig of the test's own (FONTCONFIG_FILE), whose cache folder holds the cache of a
+    // font folder that is still there and of one since removed.
+    void removalForgetsTheFontCache_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("remove") << QStringLiteral("remove");
+        QTest::newRow("purge") << QStringLiteral("purge");
+    }
+
+    void removalForgetsTheFontCache()
+    {
+        QFETCH(QString, action);
+        if (QStandardPaths::findExecutable(QStringLiteral("fc-cache")).isEmpty())
+            QSKIP("fc-cache is not installed (Debian package fontconfig)");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir here(scratch.path());
+        for (const char *name : {"cache", "kept", "gone"})
+            QVERIFY(here.mkdir(QLatin1String(name)));
+        const QString configuration = here.filePath(QStringLiteral("fonts.conf"));
+        QVERIFY(writeFile(configuration,
+                          "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                              + QFile::encodeName(here.filePath(QStringLiteral("cache")))
+                              + "</cachedir></fontconfig>\n"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+        const auto runWithFonts = [&](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+            process.start(program, arguments);
+            return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit
+                && process.exitCode() == 0;
+        };
+        const auto caches = [&] {
+            return QDir(here.filePath(QStringLiteral("cache")))
+                .entryList({QStringLiteral("*.cache-*")}, QDir::Files);
+        };
+        QVERIFY(runWithFonts(QStringLiteral("fc-cache"), {here.filePath(QStringLiteral("kept"))}));
+        const QStringList kept = caches();
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(runWithFonts(QStringLiteral("fc-cache"), {here.filePath(QStringLiteral("gone"))}));
+        QCOMPARE(caches().size(), 2);
+        QVERIFY(here.rmdir(QStringLiteral("gone")));
+
+        QVERIFY(runWithFonts(QDir(control).filePath(QStringLiteral("postrm")), {action}));
+        QCOMPARE(caches(), kept);
     }
 
     void isAnEditorNotAGame()

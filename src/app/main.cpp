@@ -1,5 +1,6 @@
 // Vorrin Tarvo: the level editor's entry point.
 
+#include "app/nodisplay.h"
 #include "editor/argumenttext.h"
 #include "editor/fonts.h"
 #include "editor/form1.h"
@@ -18,7 +19,9 @@ int main(int argc, char *argv[])
     // every argument belongs to the level file's path: Qt sees only the program's name.
     const QString commandLine = vorrin::argumentText(argc, argv);
     int qtArgc = std::min(argc, 1);
+    vorrin::watchForNoDisplay();
     QApplication app(qtArgc, argv);
+    vorrin::endNoDisplayWatch();
     vorrin::loadWindowFonts();
 
     vorrin::QtDesktop desktop;

@@ -230,7 +230,7 @@ void FolderList::showEntries(quint64 number, const FolderEntries &entries)
 {
     inTurns(number, entries.folders.size(), foldersAtOnce,
             [this, names = entries.folders, links = entries.folderLinks](qsizetype from,
-                                                                        qsizetype to) {
+                                                                         qsizetype to) {
                 addSubfolders(names, links, from, to);
             });
     if (listingFiles) {
