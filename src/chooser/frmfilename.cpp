@@ -9,8 +9,8 @@
 #include "chooser/module1.h"
 #include "chooser/newwindowplace.h"
 #include "chooser/volumes.h"
-#include "files/volumequeue.h"
 #include "chooser/workingfolder.h"
+#include "files/volumequeue.h"
 #include "model/nibart.h"
 
 #include <QApplication>
