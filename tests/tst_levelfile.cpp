@@ -586,9 +586,11 @@ private slots:
         QTest::newRow("hard links keep sharing the new level")
             << hardLinked() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("an ACL entry is kept")
-            << aclForNobody() << asAnyone << self << 0 << 0 << "in place";
+            << aclForNobody() << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("a user attribute is kept")
-            << userAttribute() << asAnyone << self << 0 << 0 << "in place";
+            << userAttribute() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("a folder's default ACL does not reach the file")
+            << folderDefaultAcl() << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("another user's file in a group folder keeps its owner")
             << rootsFileInGroupFolder() << asRoot << nobody << 0 << 0 << "in place";
         QTest::newRow("own file in a folder the user cannot write")
@@ -626,8 +628,6 @@ private slots:
             << "replace";
 
         // What a new file in the folder would not have: writing in place keeps it.
-        QTest::newRow("a folder's default ACL does not reach the file")
-            << folderDefaultAcl() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag nodump (chattr +d) is kept")
             << inodeFlag(FS_NODUMP_FL) << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag noatime (chattr +A) is kept")
