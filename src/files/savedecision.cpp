@@ -86,7 +86,7 @@ SaveDecision decideSave(const SaveFacts &facts)
 
 bool mayBeSetAgain(const QByteArray &name, bool root)
 {
-    if (name.startsWith("user.") || name == "system.posix_acl_access")
+    if (name.startsWith("user.") || name == "system.posix_acl_access" || name == "system.nfs4_acl")
         return true;
     if (name == "security.ima" || name == "security.evm")
         return false;

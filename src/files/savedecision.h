@@ -53,7 +53,8 @@ struct SaveDecision {
 SaveDecision decideSave(const SaveFacts &facts);
 
 // Whether a replacing save may carry an attribute of this name onto its new file: those of the
-// user's namespace, the ACL, security labels, and as root the trusted and capability ones.
+// user's namespace, the ACL (POSIX's, or NFSv4's, which an NFS home lists for every file),
+// security labels, and as root the trusted and capability ones.
 // Never the integrity hashes (security.ima, security.evm), which the system makes from the
 // bytes; nor names of any other namespace.
 bool mayBeSetAgain(const QByteArray &name, bool root);
