@@ -45,27 +45,26 @@ bool lengthPutBack(int descriptor, off_t length)
     return ::fstat(descriptor, &now) == 0 && (now.st_size == length || !cutTo(descriptor, length));
 }
 
-// posix_fallocate's answers for a file system that cannot reserve space. EBADF: the C
-// library's stand-in for such file systems needs to read, and the file may be open for
-// writing only.
-bool cannotReserve(int result)
+// fallocate's answers for a file system that cannot reserve space past a file's end.
+bool cannotReserve(int error)
 {
-    return result == EOPNOTSUPP || result == EINVAL || result == EBADF;
+    return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
-// Reserves the new length before any byte changes. Where the file system cannot reserve, the
-// part past the old end is written first, which changes no old byte either.
+// Reserves the new length before any byte changes, keeping the old length: a save killed
+// here leaves the old bytes as they were. Where the file system cannot reserve, the part past
+// the old end is written first, which changes no old byte either.
 std::optional<Failure> reserve(int descriptor, const QByteArray &text, off_t oldSize)
 {
     int result;
     do {
-        result = ::posix_fallocate(descriptor, 0, off_t(text.size()));
-    } while (result == EINTR);
+        result = ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, off_t(text.size()));
+    } while (result != 0 && errno == EINTR);
     if (result == 0)
         return std::nullopt;
     std::optional<Failure> failure;
-    if (!cannotReserve(result))
-        failure = Failure::fromErrno(result);
+    if (!cannotReserve(errno))
+        failure = Failure::fromErrno(errno);
     else if (text.size() > oldSize)
         failure = writeAll(descriptor, text.constData() + oldSize, text.size() - oldSize, oldSize);
     if (failure && !lengthPutBack(descriptor, oldSize))
@@ -116,8 +115,11 @@ std::optional<Failure> writeInPlace(const PathEnd &end, const TargetFacts &old,
     if (readable) {
         if (auto failure = readWhole(file.get(), oldBytes))
             return failure;
+        // Bytes that could not be read could not be put back.
+        if (oldBytes.size() != info.st_size)
+            return Failure::fromErrno(EIO);
     }
-    const off_t oldSize = readable ? off_t(oldBytes.size()) : info.st_size;
+    const off_t oldSize = info.st_size;
     if (auto failure = reserve(file.get(), text, oldSize))
         return failure;
     std::optional<Failure> failure = overwrite(file.get(), text, oldSize);
