@@ -55,7 +55,7 @@ QByteArray native(const QString &path)
 
 QByteArray attribute(const QString &path, const char *name)
 {
-    char value[1024];
+    char value[64 * 1024];
     const ssize_t size = ::getxattr(native(path).constData(), name, value, sizeof value);
     return size < 0 ? QByteArray() : QByteArray(value, size);
 }
@@ -454,11 +454,13 @@ class LevelFileTest : public QObject
         };
     }
 
-    Arrange userAttribute()
+    Arrange userAttribute(QByteArray value = "kept")
     {
-        return [this](Case &c, QString &skip) {
+        return [this, value](Case &c, QString &skip) {
             put(c.target, oldLevel);
-            if (::setxattr(native(c.target).constData(), attributeName, "kept", 4, 0) != 0)
+            if (::setxattr(native(c.target).constData(), attributeName, value.constData(),
+                           size_t(value.size()), 0)
+                != 0)
                 skip = QStringLiteral("no user attributes on this file system");
         };
     }
@@ -721,6 +723,8 @@ private slots:
             << userAttribute() << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("a folder's default ACL does not reach the file")
             << folderDefaultAcl() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("an attribute of 3,000 bytes is carried")
+            << userAttribute(QByteArray(3000, 'v')) << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("a download's origin (user.xdg.origin.url) is carried")
             << download() << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("an SELinux label is carried")

@@ -8,27 +8,41 @@ namespace vorrin {
 
 namespace {
 
-// The kernel's bounds on a list of names and on one value: each is read in one call.
-constexpr size_t listLimit = 64 * 1024;
-constexpr size_t valueLimit = 64 * 1024;
+// What `read(buffer, size)` answers as listxattr and getxattr do, into a buffer as large as
+// it needs; none, with errno set, where it fails. Names and values are mostly short.
+template<typename Read>
+std::optional<QByteArray> answerOf(Read read)
+{
+    char small[1024];
+    ssize_t got = read(small, sizeof small);
+    if (got >= 0)
+        return QByteArray(small, got);
+    if (errno != ERANGE)
+        return std::nullopt;
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0)
+        return std::nullopt;
+    QByteArray large(qsizetype(size), Qt::Uninitialized);
+    got = read(large.data(), size_t(size));
+    if (got < 0)
+        return std::nullopt;
+    large.truncate(got);
+    return large;
+}
 
 // `list(buffer, size)` and `get(name, buffer, size)` as listxattr and getxattr answer them.
 template<typename List, typename Get>
 std::optional<QList<SavedAttribute>> attributesBy(List list, Get get)
 {
-    QByteArray names(qsizetype(listLimit), Qt::Uninitialized);
-    const ssize_t listed = list(names.data(), listLimit);
-    if (listed < 0)
+    const std::optional<QByteArray> names = answerOf(list);
+    if (!names)
         return errno == EOPNOTSUPP ? std::make_optional(QList<SavedAttribute>()) : std::nullopt;
-    names.truncate(listed);
     QList<SavedAttribute> attributes;
-    QByteArray value(qsizetype(valueLimit), Qt::Uninitialized);
-    for (const QByteArray &name : names.split('\0')) {
-        if (name.isEmpty())
-            continue;
-        const ssize_t size = get(name.constData(), value.data(), valueLimit);
-        attributes.append(
-            {name, size < 0 ? std::nullopt : std::make_optional(value.left(qsizetype(size)))});
+    for (const QByteArray &name : names->split('\0')) {
+        if (!name.isEmpty())
+            attributes.append({name, answerOf([&name, &get](char *value, size_t size) {
+                                   return get(name.constData(), value, size);
+                               })});
     }
     return attributes;
 }

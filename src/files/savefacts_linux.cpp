@@ -51,9 +51,9 @@ bool has(const struct statx &status, quint64 attributes)
     return (status.stx_attributes & attributes) != 0;
 }
 
-bool inGroup(gid_t group)
+bool inGroup(gid_t group, uid_t user)
 {
-    if (::geteuid() == 0 || ::getegid() == group)
+    if (user == 0 || ::getegid() == group)
         return true;
     const int count = ::getgroups(0, nullptr);
     if (count <= 0)
@@ -94,15 +94,15 @@ TargetFacts::Kind kindOf(mode_t mode)
     return S_ISDIR(mode) ? TargetFacts::Kind::Folder : TargetFacts::Kind::Other;
 }
 
-TargetFacts gatherTarget(const PathEnd &end)
+TargetFacts gatherTarget(const PathEnd &end, uid_t user)
 {
     const struct stat &info = end.info;
     TargetFacts target;
     target.kind = kindOf(info.st_mode);
     target.mode = info.st_mode & 07777;
     target.group = info.st_gid;
-    target.ownedByUser = info.st_uid == ::geteuid();
-    target.groupGivable = inGroup(info.st_gid);
+    target.ownedByUser = info.st_uid == user;
+    target.groupGivable = inGroup(info.st_gid, user);
     target.links = info.st_nlink;
     target.size = info.st_size;
     target.identity = {quint64(info.st_dev), quint64(info.st_ino)};
@@ -144,9 +144,10 @@ SaveFacts gatherSaveFacts(const PathEnd &end, qint64 newLength)
     SaveFacts facts;
     facts.newLength = newLength;
     facts.sizeLimit = sizeLimit();
-    facts.root = ::geteuid() == 0;
+    const uid_t user = ::geteuid();
+    facts.root = user == 0;
     if (end.file.valid()) {
-        facts.target = gatherTarget(end);
+        facts.target = gatherTarget(end, user);
         if (facts.target->kind == TargetFacts::Kind::Plain)
             facts.folder = gatherFolder(end);
     }
