@@ -15,12 +15,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <fcntl.h>
@@ -52,9 +55,21 @@ QByteArray native(const QString &path)
 
 QByteArray attribute(const QString &path, const char *name)
 {
-    char value[1024];
+    char value[64 * 1024];
     const ssize_t size = ::getxattr(native(path).constData(), name, value, sizeof value);
     return size < 0 ? QByteArray() : QByteArray(value, size);
+}
+
+QMap<QByteArray, QByteArray> allAttributes(const QString &path)
+{
+    char names[4096];
+    const ssize_t size = ::listxattr(native(path).constData(), names, sizeof names);
+    QMap<QByteArray, QByteArray> attributes;
+    for (const QByteArray &name : QByteArray(names, std::max<ssize_t>(size, 0)).split('\0')) {
+        if (!name.isEmpty())
+            attributes.insert(name, attribute(path, name.constData()));
+    }
+    return attributes;
 }
 
 // An ACL that also lets nobody read and write: the kernel's binary form of
@@ -105,6 +120,7 @@ struct Snapshot {
     ino_t inode = 0;
     QByteArray acl;
     QByteArray note;
+    QMap<QByteArray, QByteArray> attributes; // every one, by name
     int flags = -1;
 
     static std::optional<Snapshot> of(const QString &path)
@@ -122,6 +138,7 @@ struct Snapshot {
         s.inode = info.st_ino;
         s.acl = attribute(path, aclName);
         s.note = attribute(path, attributeName);
+        s.attributes = allAttributes(path);
         s.flags = inodeFlags(path);
         return s;
     }
@@ -146,94 +163,162 @@ int saveInChild(const QString &target, const QByteArray &text, uid_t user, rlim_
 // Answers for tracedSave: the child could not be traced, or did not end.
 constexpr int untraceable = -2, unended = -1;
 
+// A save that makes more system calls than this has run into a loop that never ends.
+constexpr int callBound = 20000;
+
 namespace {
 
-// Saves the new level to `target` in a traced child; `atStop(child, entering)` runs while
-// the child waits on entering each system call and again on leaving it. The save's failure
-// number, 0 for none.
-int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop)
+// Saves `text` to `target` in a traced child; `atStop(child, entering)` runs while the child
+// waits on entering each system call and again on leaving it. The save's failure number, 0
+// for none; its text goes to `said`, where given.
+int tracedSave(const QString &target, const std::function<void(pid_t, bool)> &atStop,
+               QString *said = nullptr, const QByteArray &text = newLevel)
 {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return unended;
     const pid_t child = ::fork();
     if (child < 0)
         return unended;
     if (child == 0) {
+        ::close(channel[0]);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(99);
         ::raise(SIGSTOP);
-        const std::optional<Failure> failure = WriteLevelFile(target, newLevel);
+        const std::optional<Failure> failure = WriteLevelFile(target, text);
+        const QByteArray description = failure ? failure->description.toUtf8() : QByteArray();
+        (void)!::write(channel[1], description.constData(), size_t(description.size()));
         ::_exit(failure ? failure->number : 0);
     }
+    ::close(channel[1]);
+    const auto answer = [&](int number) {
+        QByteArray description;
+        char buffer[1024];
+        ssize_t n;
+        while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+            description.append(buffer, n);
+        ::close(channel[0]);
+        if (said)
+            *said = QString::fromUtf8(description);
+        return number;
+    };
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
-        return untraceable;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return answer(untraceable);
+    }
     ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     bool entering = true; // a call's entry and its exit each stop the child
     int signal = 0;
-    while (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0
+    int calls = 0;
+    while (calls < callBound && ::ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0
            && ::waitpid(child, &status, 0) == child) {
         signal = 0;
         if (WIFEXITED(status))
-            return WEXITSTATUS(status);
+            return answer(WEXITSTATUS(status));
         if (WIFSIGNALED(status))
-            return unended;
+            return answer(unended);
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
             signal = WSTOPSIG(status);
             continue;
         }
         atStop(child, entering);
+        calls += entering;
         entering = !entering;
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    return unended;
+    return answer(unended);
 }
 
 } // namespace
 
-// The `nth` call of system call `call` answers `result` instead: a negative error number
-// without running, or a count of bytes after running (a short write).
+// The `nth` call of system call `call` (every one, for everyCall) answers `result` instead: a
+// negative error number or no bytes at all (0) without running, or a count of bytes after
+// running (a short write).
 struct Injection {
     long call;
     int nth;
     long result;
 };
 Q_DECLARE_METATYPE(QList<Injection>)
+constexpr int everyCall = 0;
 
 // Registers are read and written for x86-64 alone; elsewhere the answer is cannotInject.
 constexpr int cannotInject = -3;
 
 namespace {
 
-int saveWithInjections(const QString &target, const QList<Injection> &injections)
+int saveWithInjections(const QString &target, const QList<Injection> &injections,
+                       QString *said = nullptr, const QByteArray &text = newLevel)
 {
 #if defined(__x86_64__)
     QHash<long, int> made;
     const Injection *current = nullptr;
-    return tracedSave(target, [&](pid_t child, bool entering) {
-        user_regs_struct registers;
-        if (::ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0)
-            return;
-        if (entering) {
-            const long call = long(registers.orig_rax);
-            const int nth = ++made[call];
-            current = nullptr;
-            for (const Injection &injection : injections) {
-                if (injection.call == call && injection.nth == nth)
-                    current = &injection;
-            }
-            if (current && current->result < 0) {
-                registers.orig_rax = ~0ULL; // no call at all
+    return tracedSave(
+        target,
+        [&](pid_t child, bool entering) {
+            user_regs_struct registers;
+            if (::ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0)
+                return;
+            if (entering) {
+                const long call = long(registers.orig_rax);
+                const int nth = ++made[call];
+                current = nullptr;
+                for (const Injection &injection : injections) {
+                    if (injection.call == call
+                        && (injection.nth == nth || injection.nth == everyCall))
+                        current = &injection;
+                }
+                if (current && current->result <= 0) {
+                    registers.orig_rax = ~0ULL; // no call at all
+                    ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+                }
+            } else if (current) {
+                registers.rax = static_cast<unsigned long long>(current->result);
                 ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+                current = nullptr;
             }
-        } else if (current) {
-            registers.rax = static_cast<unsigned long long>(current->result);
-            ::ptrace(PTRACE_SETREGS, child, nullptr, &registers);
-            current = nullptr;
-        }
-    });
+        },
+        said, text);
 #else
     Q_UNUSED(target);
     Q_UNUSED(injections);
+    Q_UNUSED(said);
+    Q_UNUSED(text);
+    return cannotInject;
+#endif
+}
+
+// What everyFailingCallLeavesOldOrNew makes fail: the calls on files and folders, of them
+// those that count bytes for a short count or none, and any call for SIGKILL.
+const QSet<long> fileCalls{SYS_open,       SYS_openat,    SYS_close,        SYS_read,
+                           SYS_pread64,    SYS_write,     SYS_pwrite64,     SYS_fsync,
+                           SYS_fdatasync,  SYS_fallocate, SYS_ftruncate,    SYS_linkat,
+                           SYS_renameat,   SYS_renameat2, SYS_unlinkat,     SYS_fchmod,
+                           SYS_fchown,     SYS_fsetxattr, SYS_fremovexattr, SYS_flistxattr,
+                           SYS_fgetxattr,  SYS_listxattr, SYS_getxattr,     SYS_statx,
+                           SYS_newfstatat, SYS_fstat,     SYS_faccessat,    SYS_faccessat2,
+                           SYS_access,     SYS_ioctl,     SYS_getdents64,   SYS_readlinkat};
+const QSet<long> countingCalls{SYS_read, SYS_pread64, SYS_write, SYS_pwrite64};
+constexpr long killed = std::numeric_limits<long>::min();
+
+// The save killed with SIGKILL as it enters the `nth` call of system call `call`.
+int killedAt(const QString &target, long call, int nth)
+{
+#if defined(__x86_64__)
+    int made = 0;
+    return tracedSave(target, [&](pid_t child, bool entering) {
+        user_regs_struct registers;
+        if (entering && ::ptrace(PTRACE_GETREGS, child, nullptr, &registers) == 0
+            && long(registers.orig_rax) == call && ++made == nth)
+            ::kill(child, SIGKILL);
+    });
+#else
+    Q_UNUSED(target);
+    Q_UNUSED(call);
+    Q_UNUSED(nth);
     return cannotInject;
 #endif
 }
@@ -369,12 +454,39 @@ class LevelFileTest : public QObject
         };
     }
 
-    Arrange userAttribute()
+    Arrange userAttribute(QByteArray value = "kept")
+    {
+        return [this, value](Case &c, QString &skip) {
+            put(c.target, oldLevel);
+            if (::setxattr(native(c.target).constData(), attributeName, value.constData(),
+                           size_t(value.size()), 0)
+                != 0)
+                skip = QStringLiteral("no user attributes on this file system");
+        };
+    }
+
+    // As a browser marks a download.
+    Arrange download()
     {
         return [this](Case &c, QString &skip) {
             put(c.target, oldLevel);
-            if (::setxattr(native(c.target).constData(), attributeName, "kept", 4, 0) != 0)
+            const char url[] = "https://example.org/castle.txt";
+            if (::setxattr(native(c.target).constData(), "user.xdg.origin.url", url, sizeof url - 1,
+                           0)
+                != 0)
                 skip = QStringLiteral("no user attributes on this file system");
+        };
+    }
+
+    // The files of `arrange` with a security label `name` (security.selinux, say), which only
+    // root may set where no security module says otherwise.
+    Arrange labelled(const Arrange &arrange, const char *name)
+    {
+        return [arrange, name](Case &c, QString &skip) {
+            arrange(c, skip);
+            const char label[] = "user_u:object_r:user_home_t:s0";
+            if (::setxattr(native(c.target).constData(), name, label, sizeof label, 0) != 0)
+                skip = QStringLiteral("cannot set a security label here (%1)").arg(errnoText());
         };
     }
 
@@ -527,6 +639,26 @@ class LevelFileTest : public QObject
         return c;
     }
 
+    // The system calls a save makes in a case laid out by `arrange`, in order; none where the
+    // save cannot be traced.
+    QList<long> callsOfASave(const Arrange &arrange)
+    {
+        init();
+        QString skip;
+        const Case c = arranged(arrange, skip);
+        QList<long> calls;
+#if defined(__x86_64__)
+        const int answer = tracedSave(c.target, [&calls](pid_t child, bool entering) {
+            user_regs_struct registers;
+            if (entering && ::ptrace(PTRACE_GETREGS, child, nullptr, &registers) == 0)
+                calls.append(long(registers.orig_rax));
+        });
+        if (answer != 0)
+            calls.clear();
+#endif
+        return calls;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -586,9 +718,20 @@ private slots:
         QTest::newRow("hard links keep sharing the new level")
             << hardLinked() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("an ACL entry is kept")
-            << aclForNobody() << asAnyone << self << 0 << 0 << "in place";
+            << aclForNobody() << asAnyone << self << 0 << 0 << "replace";
         QTest::newRow("a user attribute is kept")
-            << userAttribute() << asAnyone << self << 0 << 0 << "in place";
+            << userAttribute() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("a folder's default ACL does not reach the file")
+            << folderDefaultAcl() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("an attribute of 3,000 bytes is carried")
+            << userAttribute(QByteArray(3000, 'v')) << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("a download's origin (user.xdg.origin.url) is carried")
+            << download() << asAnyone << self << 0 << 0 << "replace";
+        QTest::newRow("an SELinux label is carried")
+            << labelled(oldFile(), "security.selinux") << asRoot << self << 0 << 0 << "replace";
+        QTest::newRow("a Smack label the user may not set again: in place")
+            << labelled(inNobodysFolder(nobody, 0644), "security.SMACK64") << asRoot << nobody << 0
+            << 0 << "in place";
         QTest::newRow("another user's file in a group folder keeps its owner")
             << rootsFileInGroupFolder() << asRoot << nobody << 0 << 0 << "in place";
         QTest::newRow("own file in a folder the user cannot write")
@@ -626,8 +769,6 @@ private slots:
             << "replace";
 
         // What a new file in the folder would not have: writing in place keeps it.
-        QTest::newRow("a folder's default ACL does not reach the file")
-            << folderDefaultAcl() << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag nodump (chattr +d) is kept")
             << inodeFlag(FS_NODUMP_FL) << asAnyone << self << 0 << 0 << "in place";
         QTest::newRow("inode flag noatime (chattr +A) is kept")
@@ -714,6 +855,7 @@ private slots:
         QCOMPARE(after->links, before->links);
         QCOMPARE(after->acl, before->acl);
         QCOMPARE(after->note, before->note);
+        QCOMPARE(after->attributes, before->attributes);
         QCOMPARE(after->flags, before->flags);
         if (way == QLatin1String("replace"))
             QVERIFY(after->inode != before->inode);
@@ -951,6 +1093,8 @@ private slots:
 
         const Injection flushFails{SYS_fsync, 1, -EIO};
         const QByteArray longLevel(400, 'O');
+        const QByteArray bomLevel = "\xEF\xBB\xBF" + oldLevel;
+        const QByteArray notedLevel = oldLevel + "notes: the castle, for Ana\r\n";
         QTest::newRow("in place: the write fails")
             << hardLinked() << QList<Injection>{{SYS_pwrite64, 1, -EIO}} << EIO;
         QTest::newRow("in place: a short write, then a failed one")
@@ -964,6 +1108,18 @@ private slots:
             << hardLinked() << QList<Injection>{flushFails} << EIO;
         QTest::newRow("in place: the reservation fails")
             << hardLinked() << QList<Injection>{{SYS_fallocate, 1, -ENOSPC}} << ENOSPC;
+        // Every old byte goes back, not only as many as the new level has.
+        QTest::newRow("in place, a 333-byte level with a byte-order mark: the flush fails")
+            << hardLinked(bomLevel) << QList<Injection>{flushFails} << EIO;
+        QTest::newRow("in place, a level with a notes line: the flush fails")
+            << hardLinked(notedLevel) << QList<Injection>{flushFails} << EIO;
+        QTest::newRow("in place, a longer old level: the flush after the cut fails")
+            << hardLinked(longLevel) << QList<Injection>{{SYS_fsync, 2, -EIO}} << EIO;
+        // A write that makes no progress fails; the save does not wait on it for ever.
+        const QList<Injection> noProgress{{SYS_pwrite64, everyCall, 0}};
+        QTest::newRow("in place: no write makes progress") << hardLinked() << noProgress << EIO;
+        QTest::newRow("replace: no write makes progress") << oldFile() << noProgress << EIO;
+        QTest::newRow("new file: no write makes progress") << noFile() << noProgress << EIO;
         QTest::newRow("replace: the write fails")
             << oldFile() << QList<Injection>{{SYS_pwrite64, 1, -ENOSPC}} << ENOSPC;
         QTest::newRow("replace: the flush fails")
@@ -1007,6 +1163,136 @@ private slots:
         QCOMPARE(after->mode, before->mode);
         QCOMPARE(after->links, before->links);
         QCOMPARE(contents(otherName), otherBefore);
+    }
+
+    // A write in place whose old bytes cannot all be put back says so; one whose old bytes
+    // went back says only what failed.
+    void aFailedPutBackIsSaid_data()
+    {
+        QTest::addColumn<Arrange>("arrange");
+        QTest::addColumn<QList<Injection>>("injections");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("the flush fails, the old bytes go back")
+            << hardLinked() << QList<Injection>{{SYS_fsync, 1, -EIO}} << true;
+        QTest::newRow("the flush fails, and so does writing the old bytes back")
+            << hardLinked() << QList<Injection>{{SYS_fsync, 1, -EIO}, {SYS_pwrite64, 2, -EIO}}
+            << false;
+        QTest::newRow("the flush fails, and so does the cut back to a shorter old length")
+            << hardLinked("old level")
+            << QList<Injection>{{SYS_fsync, 1, -EIO}, {SYS_ftruncate, 1, -EIO}} << false;
+    }
+    void aFailedPutBackIsSaid()
+    {
+        QFETCH(Arrange, arrange);
+        QFETCH(QList<Injection>, injections);
+        QFETCH(bool, putBack);
+        QString skip;
+        const Case c = arranged(arrange, skip);
+        if (QTest::currentTestFailed())
+            return;
+        QString said;
+        const int answer = saveWithInjections(c.target, injections, &said);
+        if (answer == cannotInject)
+            QSKIP("system calls are made to fail on x86-64 only");
+        if (answer == untraceable)
+            QSKIP("cannot trace a child here (ptrace is refused)");
+        QCOMPARE(answer, EIO);
+        const QString failed = Failure::fromErrno(EIO).description;
+        QCOMPARE(said,
+                 putBack
+                     ? failed
+                     : failed + QStringLiteral(", and the file could not be put back as it was"));
+    }
+
+    // Every file call of a save fails in turn, one in each run: with each number a failing or
+    // full disk gives, a short count, no progress, or the save killed there. The file holds
+    // its old bytes or the new level whole, and a failure is never reported as a save.
+    void everyFailingCallLeavesOldOrNew_data()
+    {
+        QTest::addColumn<Arrange>("arrange");
+        QTest::addColumn<long>("result");     // for each call in turn; killed for SIGKILL
+        QTest::addColumn<bool>("countsOnly"); // only calls that count bytes
+        const QList<std::pair<const char *, Arrange>> ways{
+            {"new file", noFile()},
+            {"replace", oldFile()},
+            {"in place, a shorter old file", hardLinked("old level")},
+            {"in place, a longer old file", hardLinked(QByteArray(400, 'O'))},
+        };
+        const QList<std::tuple<const char *, long, bool>> faults{
+            {"EIO", -EIO, false},       {"ENOSPC", -ENOSPC, false}, {"EDQUOT", -EDQUOT, false},
+            {"EINTR", -EINTR, false},   {"EAGAIN", -EAGAIN, false}, {"EFBIG", -EFBIG, false},
+            {"a short count", 1, true}, {"no progress", 0, true},   {"SIGKILL", killed, false},
+        };
+        for (const auto &[way, arrange] : ways) {
+            for (const auto &[fault, result, countsOnly] : faults)
+                QTest::addRow("%s: %s", way, fault) << arrange << result << countsOnly;
+        }
+    }
+    void everyFailingCallLeavesOldOrNew()
+    {
+        QFETCH(Arrange, arrange);
+        QFETCH(long, result);
+        QFETCH(bool, countsOnly);
+        const QList<long> calls = callsOfASave(arrange);
+        if (QTest::currentTestFailed())
+            return;
+        if (calls.isEmpty())
+            QSKIP("cannot trace a child here (ptrace is refused, or not x86-64)");
+        QHash<long, int> made;
+        int tried = 0;
+        for (const long call : calls) {
+            const int nth = ++made[call];
+            if ((result != killed && !fileCalls.contains(call))
+                || (countsOnly && !countingCalls.contains(call)))
+                continue;
+            ++tried;
+            init();
+            QString skip;
+            const Case c = arranged(arrange, skip);
+            if (QTest::currentTestFailed())
+                return;
+            const std::optional<Snapshot> before = Snapshot::of(c.watched);
+            const QStringList names = entries();
+            const QString at = QStringLiteral("call %1 (the %2th of system call %3)")
+                                   .arg(tried)
+                                   .arg(nth)
+                                   .arg(call);
+            const int answer = result == killed
+                ? killedAt(c.target, call, nth)
+                : saveWithInjections(c.target, {{call, nth, result}});
+            const std::optional<Snapshot> after = Snapshot::of(c.watched);
+            const QByteArray bytes = after ? after->bytes : QByteArray();
+            const QByteArray old = before ? before->bytes : QByteArray();
+            if (result == killed) {
+                // Killed between the new bytes and the cut to their length, a file written in
+                // place holds the new level, then what was past it.
+                const bool uncut = old.size() > c.text.size() && bytes.startsWith(c.text)
+                    && bytes.mid(c.text.size()) == old.mid(c.text.size());
+                QVERIFY2((after.has_value() == before.has_value() && bytes == old)
+                             || (after && (bytes == c.text || uncut)),
+                         qPrintable(at));
+                continue;
+            }
+            QVERIFY2(answer >= 0, qPrintable(at + QStringLiteral(": the save did not end")));
+            if (answer == 0) {
+                QVERIFY2(after && bytes == c.text,
+                         qPrintable(at + QStringLiteral(": saved, but not the new level")));
+                QStringList expected = names;
+                if (!names.contains(c.watched))
+                    expected.append(c.watched);
+                expected.sort();
+                QVERIFY2(entries() == expected, qPrintable(at + QStringLiteral(": left a name")));
+                continue;
+            }
+            QVERIFY2(after.has_value() == before.has_value() && bytes == old,
+                     qPrintable(
+                         at
+                         + QStringLiteral(": failed with %1, the old file changed").arg(answer)));
+            QVERIFY2(entries() == names, qPrintable(at + QStringLiteral(": left a name")));
+            if (!c.otherName.isEmpty())
+                QCOMPARE(contents(c.otherName), old);
+        }
+        QVERIFY(tried > 0);
     }
 
     // Reading follows links by the same rule as saving.

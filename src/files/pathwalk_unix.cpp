@@ -112,7 +112,13 @@ std::variant<PathEnd, Failure> findPath(const QByteArray &path)
         const int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
         Descriptor entry(
             pending.isEmpty() ? -1 : ::openat(folder.get(), name.constData(), flags | O_DIRECTORY));
-        if (!entry.valid() && (pending.isEmpty() || errno == ENOTDIR))
+        // Opened as a folder, it is one: its status would be one more round trip on a network
+        // or FUSE volume.
+        if (entry.valid()) {
+            folder = std::move(entry);
+            continue;
+        }
+        if (pending.isEmpty() || errno == ENOTDIR)
             entry.reset(::openat(folder.get(), name.constData(), flags));
         if (!entry.valid()) {
             if (errno == ENOENT && pending.isEmpty())

@@ -2,8 +2,9 @@
 // Writing a file safely: a level, a picture, a map. A failed write leaves the file on disk
 // exactly as it was, and a successful one keeps what the file was: its owner, permissions,
 // other names (hard links), ACL, extended attributes and inode flags. Where a new file renamed
-// over the old one keeps all of that, the new bytes replace the file in one step; everywhere
-// else they are written in place, after their full length has been reserved.
+// over the old one can carry all of that, the new bytes replace the file in one step;
+// everywhere else they are written in place, and every old byte is put back should that fail.
+// docs/saving.md says which files take which way.
 
 #include "files/failure.h"
 #include "files/nativepath.h"
