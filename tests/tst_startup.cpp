@@ -158,7 +158,8 @@ private slots:
         ScriptedDesktop desktop;
         Form1 form(desktop, before + path + after);
         QCOMPARE(rowsOf(form.level()), sampleRows());
-        QCOMPARE(readLastEdited(), path);
+        // The window does not wait for the setting: it lands as soon as the store answers.
+        QTRY_COMPARE(readLastEdited(), path);
         QVERIFY(form.state().startupDone);
         QVERIFY(!form.state().levelChanged);
         QVERIFY(form.lblUvo->isHidden());
@@ -252,7 +253,7 @@ private slots:
         form.cmdclear->click();
         QCOMPARE(rowsOf(form.level()), sampleRows());
         QVERIFY(form.state().startupDone);
-        QCOMPARE(readLastEdited(), path);
+        QTRY_COMPARE(readLastEdited(), path);
         // Once started, Clear gives the empty walled level.
         form.cmdclear->click();
         QCOMPARE(rowsOf(form.level()), walledRows());

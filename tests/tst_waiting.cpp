@@ -11,6 +11,7 @@
 #include "inchild.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -368,6 +369,37 @@ private slots:
         QCOMPARE(lines.value(2),
                  command == Command::TestUnchanged ? QByteArray("01") : QByteArray("11"));
         QCOMPARE(readFile(local), levelFileText(paintedRows()));
+    }
+
+    // The config folder on a volume that answers slowly, as a network home does: the setting's
+    // write at start-up takes seconds, but slow is not failed. The start-up read counts as
+    // done, and Clear clears.
+    void aSlowSettingIsNoFailure()
+    {
+        DeadVolume volume(DeadVolume::Kind::Slow, std::chrono::milliseconds(200));
+        if (!volume.ready())
+            QSKIP(qPrintable(volume.whyNot()));
+        const QString level = folder.filePath(QStringLiteral("start.txt"));
+        QVERIFY(writeFile(level, levelFileText(paintedRows())));
+        const QString config = volume.path() + QStringLiteral("/config");
+        QVERIFY(QDir().mkdir(config));
+        const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const QString settings = settingsFileName();
+        {
+            ScriptedDesktop desktop;
+            Form1 form(desktop, level);
+            QCOMPARE(rowsOf(form.level()), paintedRows());
+            // Until the write lands, or fails the start-up.
+            QTRY_VERIFY_WITH_TIMEOUT(readFile(settings).contains(level.toUtf8())
+                                         || !form.state().startupDone,
+                                     30000);
+            QCoreApplication::processEvents(); // the write's outcome reaches the window
+            QVERIFY(form.state().startupDone);
+            form.cmdclear->click();
+            QCOMPARE(rowsOf(form.level()), walledRows());
+        }
+        qputenv("XDG_CONFIG_HOME", ownConfig);
     }
 
     // A volume left waiting is not asked again until it answers: a second Save to it fails at

@@ -32,4 +32,11 @@ QSettings::Status writeLastEdited(const QString &path)
     return settings->status();
 }
 
+void writeLastEditedLater(const QString &path, QObject *,
+                          std::function<void(QSettings::Status)> written)
+{
+    // The registry is no volume that stops answering.
+    written(writeLastEdited(path));
+}
+
 } // namespace vorrin

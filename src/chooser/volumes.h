@@ -31,6 +31,10 @@ struct VolumeSource {
 // This machine's own.
 const VolumeSource &systemVolumes();
 
+// The volume of this machine that holds `path`, by its text alone, so that nothing waits on
+// it: the deepest mount point above it (Linux), its drive (Windows).
+QString systemVolumeOf(const QString &path);
+
 class Volumes
 {
 public:

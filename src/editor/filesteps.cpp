@@ -1,6 +1,5 @@
 #include "editor/filesteps.h"
 
-#include "chooser/volumes.h"
 #include "editor/desktop.h"
 
 #include <QApplication>
@@ -135,12 +134,6 @@ QString waitingForFile(const QString &path)
 {
     return QStringLiteral("Waiting for the volume that holds %1 to answer.")
         .arg(QDir::toNativeSeparators(path));
-}
-
-QString volumeOf(const QString &path)
-{
-    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return Volumes(systemVolumes()).rootAbove(QDir::cleanPath(absolute));
 }
 
 } // namespace vorrin

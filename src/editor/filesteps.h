@@ -31,7 +31,7 @@ public:
     FileSteps(Desktop &desktop, QWidget &window, std::function<void()> appear);
     ~FileSteps() override;
 
-    // Runs `step` on the queue; `volume` is the volume it waits on (volumeOf(path) for a
+    // Runs `step` on the queue; `volume` is the volume it waits on (systemVolumeOf(path) for a
     // file), and `waitingFor` what the waiting box says. Nothing when the user stopped
     // waiting, or the volume is stuck on an earlier step.
     template<typename T>
@@ -77,9 +77,5 @@ private:
 
 // What the waiting box says of a step on the file at `path`.
 QString waitingForFile(const QString &path);
-
-// The volume that holds `path`, by its text alone, so that nothing waits on it: the deepest
-// mount point above it (Linux), its drive or share (Windows).
-QString volumeOf(const QString &path);
 
 } // namespace vorrin

@@ -3,6 +3,7 @@
 #include "editor/form1.h"
 
 #include "chooser/module1.h"
+#include "chooser/volumes.h"
 #include "editor/desktop.h"
 #include "editor/gameadvice.h"
 #include "files/gamestart.h"
@@ -63,7 +64,7 @@ QString chooseFile(Desktop &desktop, const QString &caption)
 std::optional<Failure> Form1::readLevel(const QString &path)
 {
     using Read = Result<QByteArray, Failure>;
-    const std::optional<Read> read = steps.run<Read>(waitingForFile(path), volumeOf(path),
+    const std::optional<Read> read = steps.run<Read>(waitingForFile(path), systemVolumeOf(path),
                                                      [path] { return ReadLevelBytes(path); });
     if (!read)
         return Failure::timedOut(readNotAnswered);
@@ -76,7 +77,7 @@ std::optional<Failure> Form1::readLevel(const QString &path)
 std::optional<Failure> Form1::writeLevel(const QString &path, const QByteArray &text)
 {
     return steps
-        .run<std::optional<Failure>>(waitingForFile(path), volumeOf(path),
+        .run<std::optional<Failure>>(waitingForFile(path), systemVolumeOf(path),
                                      [path, text] { return WriteLevelFile(path, text); })
         .value_or(Failure::timedOut(writeNotAnswered));
 }
@@ -150,7 +151,7 @@ void Form1::testLevel()
     if (!choose && !Module1::ChosenFile.isEmpty()) {
         const QString last = Module1::ChosenFile;
         const std::optional<bool> holdsIt
-            = steps.run<bool>(waitingForFile(last), volumeOf(last),
+            = steps.run<bool>(waitingForFile(last), systemVolumeOf(last),
                               [last, text] { return holdsNothingElse(last, text); });
         if (!holdsIt) {
             showFailure(Failure::timedOut(checkNotAnswered), saveAdvice);
