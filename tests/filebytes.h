@@ -24,8 +24,8 @@ inline std::optional<QByteArray> fileBytes(const QString &path)
     return bytes;
 }
 
-// The bytes of a fixture the tests are built from, as of the source tree's: without it every case
-// would test nothing, so the program stops, naming it.
+// The bytes of a fixture in the source tree that cases are built from: without it every case
+// would test nothing, so the program stops and names it.
 inline QByteArray fixtureBytes(const QString &path)
 {
     const std::optional<QByteArray> bytes = fileBytes(path);

@@ -80,10 +80,11 @@ class GameStartTest : public QObject
         writeProgram(path, QByteArray("MZ\x90\0\3\0\0\0", 8), executable);
     }
 
-    // The stand-ins run on their own; wait for what they wrote.
+    // The stand-ins run on their own; wait for what they wrote. A safety net only: a game's
+    // first start in a new Wine prefix has taken over 10 s on a busy machine.
     std::optional<QByteArray> recorded()
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (!QFile::exists(record()) && !deadline.hasExpired())
             QThread::msleep(10);
         return fileBytes(record());
