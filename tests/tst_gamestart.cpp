@@ -304,7 +304,9 @@ private slots:
             // Once every Wine program of the prefix has ended, a started game would have
             // left its report.
             wineTool({QStringLiteral("wineserver"), QStringLiteral("--wait")});
-            QVERIFY2(!QFile::exists(record()), recorded().value_or(QByteArray()).constData());
+            // QVERIFY2 makes its message even when it passes: this one must not wait.
+            QVERIFY2(!QFile::exists(record()),
+                     fileBytes(record()).value_or(QByteArray()).constData());
         }
     }
 
