@@ -39,9 +39,7 @@ class GameStartTest : public QObject
     QByteArray originalPath = qgetenv("PATH");
     QByteArray originalLocale = qgetenv("LC_ALL");
     bool winePrefixMade = false;
-    // Wine runs only in a prefix of the user's own: the build's, kept between runs, where it is
-    // ours or can be made; else one for this run alone.
-    std::unique_ptr<QTemporaryDir> runPrefix;
+    std::unique_ptr<QTemporaryDir> runPrefix; // where the build's prefix is another user's
     QString originalCurrent = QDir::currentPath();
 
     QString folder(const QString &name) const { return scratch->filePath(name); }
@@ -90,6 +88,8 @@ class GameStartTest : public QObject
         return fileBytes(record());
     }
 
+    // Wine runs only in a prefix of the user's own: the build's, kept between runs, where it is
+    // ours or can be made; else one for this run alone.
     QString winePrefix()
     {
         const QFileInfo shared(QStringLiteral(WINE_PREFIX));
