@@ -3,11 +3,10 @@
 
 #include "chooser/module1.h"
 #include "editor/form1.h"
+#include "filebytes.h"
 #include "levelrows.h"
 #include "platformfixture.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -21,18 +20,6 @@ inline constexpr QPoint gridOrigin(8, 16);
 inline QPoint cellCentre(int cell)
 {
     return QPoint(cell % gridColumns * 32 + 16, cell / gridColumns * 32 + 16);
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace vorrin

@@ -21,6 +21,8 @@
 namespace vorrin {
 
 inline constexpr uid_t nobody = 65534;
+// A user no process runs as, for a child whose limits count its user's processes.
+inline constexpr uid_t loneUser = 65533;
 // The status of a child that could not become the user it was asked to be.
 inline constexpr int couldNotSwitchUser = 255;
 

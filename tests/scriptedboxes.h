@@ -3,6 +3,7 @@
 // shown. `Seam` is the interface played: the chooser's MessageBoxes or the editor's Desktop.
 
 #include "chooser/messageboxes.h"
+#include "comparedvalues.h"
 
 #include <QList>
 

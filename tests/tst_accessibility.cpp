@@ -183,7 +183,7 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("level.txt"));
-        QVERIFY(writeFile(path, rows));
+        QVERIFY(writeFileBytes(path, rows));
         ScriptedDesktop desktop;
         desktop.chooserResults = {path};
         Form1 form(desktop, QString());

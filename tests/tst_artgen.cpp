@@ -1,9 +1,9 @@
 // vorrin-artgen still draws the committed pictures, byte for byte.
 
+#include "filebytes.h"
 #include "runprogram.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,12 +17,6 @@ class ArtgenTest : public QObject
     static QStringList filesIn(const QDir &folder)
     {
         return folder.entryList(QDir::Files, QDir::Name);
-    }
-
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -42,9 +36,9 @@ private slots:
     void drawsTheCommittedPicture()
     {
         QFETCH(QString, name);
-        const QByteArray picture = contents(QDir(drawn.path()).filePath(name));
-        QVERIFY2(!picture.isEmpty(), "not drawn");
-        QVERIFY2(picture == contents(committed.filePath(name)), "drawn otherwise than committed");
+        const std::optional<QByteArray> picture = fileBytes(QDir(drawn.path()).filePath(name));
+        QVERIFY2(picture && !picture->isEmpty(), "not drawn");
+        QVERIFY2(picture == fileBytes(committed.filePath(name)), "drawn otherwise than committed");
     }
 
     void drawsNothingBesides() { QCOMPARE(filesIn(QDir(drawn.path())), filesIn(committed)); }

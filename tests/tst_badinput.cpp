@@ -77,7 +77,7 @@ class BadInputTest : public QObject
     void loadMaze(ScriptedDesktop &desktop, Form1 &form)
     {
         const QString source = path(QStringLiteral("maze.txt"));
-        QVERIFY(writeFile(source, levelFileText(mazeRows())));
+        QVERIFY(writeFileBytes(source, levelFileText(mazeRows())));
         desktop.chooserResults = {source};
         form.cmdLoad->click();
         QCOMPARE(rowsOf(form.level()), mazeRows());
@@ -169,7 +169,7 @@ private slots:
         } else if (kind.startsWith(QLatin1Char('/')))
             source = kind;
         else {
-            QVERIFY(writeFile(source, bytes));
+            QVERIFY(writeFileBytes(source, bytes));
             if (kind == QLatin1String("unreadable"))
                 QVERIFY(QFile::setPermissions(source, QFileDevice::WriteOwner));
         }
@@ -209,7 +209,7 @@ private slots:
         const QString saved = path(QStringLiteral("saved.txt"));
         desktop.chooserResults = {saved};
         form.Savemap->click();
-        QCOMPARE(readFile(saved), levelFileText(rows));
+        QCOMPARE(fileBytes(saved), levelFileText(rows));
     }
 
     // A name the chooser decoded lossily is refused: Save never makes a sibling of the file.
@@ -254,7 +254,7 @@ private slots:
         const QString target = path(name);
         const QByteArray old = levelFileText(incomingRows());
         if (existing)
-            QVERIFY(writeFile(target, old));
+            QVERIFY(writeFileBytes(target, old));
         const QStringList before = entries();
 
         ScriptedDesktop desktop;
@@ -279,7 +279,7 @@ private slots:
                      failureText(QStringLiteral("27: File too large"), saveAdvice) + '\n');
             QCOMPARE(entries(), before);
             if (existing)
-                QCOMPARE(readFile(target), old);
+                QCOMPARE(fileBytes(target), old);
             return;
         }
 
@@ -289,7 +289,7 @@ private slots:
                             .icon = Message::Icon::Information};
         QCOMPARE(desktop.boxes, QList<Message>{saved});
         QVERIFY(!form.state().levelChanged);
-        QCOMPARE(readFile(target), levelFileText(painted));
+        QCOMPARE(fileBytes(target), levelFileText(painted));
         QCOMPARE(entries(), existing ? before : before + QStringList{name});
 
         // And the editor reads it back by the same name.

@@ -8,6 +8,7 @@
 #include "chooser/frmfilename.h"
 #include "chooser/module1.h"
 #include "chooser/volumes.h"
+#include "filebytes.h"
 #include "files/volumequeue.h"
 #include "platformfixture.h"
 #include "scriptedboxes.h"
@@ -78,11 +79,10 @@ private:
 
 namespace {
 
-void writeFile(const QString &path)
+// A file for the chooser to list.
+bool placeFile(const QString &path)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("W\r\n");
+    return writeFileBytes(path, "W\r\n");
 }
 
 QTreeWidgetItem *folderItem(QTreeWidget *list, const QString &path)
@@ -186,9 +186,9 @@ private slots:
         vorrin::forgetSettings();
         folder = QDir(folderDir->path()).canonicalPath();
         QVERIFY(QDir::setCurrent(folder));
-        writeFile(folder + QStringLiteral("/level.lvl"));
+        QVERIFY(placeFile(folder + QStringLiteral("/level.lvl")));
         QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
-        writeFile(folder + QStringLiteral("/sub/inner.lvl"));
+        QVERIFY(placeFile(folder + QStringLiteral("/sub/inner.lvl")));
         Module1::DialogCaption.clear();
         Module1::ChosenFile.clear();
         boxes = {};
@@ -263,9 +263,9 @@ private slots:
 
     void listsShowTheCurrentFolder()
     {
-        writeFile(folder + QStringLiteral("/B.lvl"));
-        writeFile(folder + QStringLiteral("/a.txt"));
-        writeFile(folder + QStringLiteral("/.hidden.lvl"));
+        QVERIFY(placeFile(folder + QStringLiteral("/B.lvl")));
+        QVERIFY(placeFile(folder + QStringLiteral("/a.txt")));
+        QVERIFY(placeFile(folder + QStringLiteral("/.hidden.lvl")));
         QVERIFY(vorrin::hideFile(folder + QStringLiteral("/.hidden.lvl")));
         QVERIFY(QDir(folder).mkdir(QStringLiteral(".cache")));
 #ifdef Q_OS_UNIX
@@ -365,7 +365,7 @@ private slots:
         dialog.show();
         dialog.txtFilename->setText(inFolder(typed));
         if (make == QLatin1String("file")) {
-            writeFile(inFolder(typed));
+            QVERIFY(placeFile(inFolder(typed)));
             if (QFileInfo(typed).fileName().startsWith(QLatin1Char('.')))
                 QVERIFY(vorrin::hideFile(inFolder(typed)));
         }
@@ -520,7 +520,7 @@ private slots:
 
     void fileClickPutsThePathInTheBox()
     {
-        writeFile(folder + QStringLiteral("/report.txt"));
+        QVERIFY(placeFile(folder + QStringLiteral("/report.txt")));
         frmFilename dialog(boxes);
         dialog.show();
         clickFile(dialog, QStringLiteral("report.txt"));
@@ -569,8 +569,8 @@ private slots:
     {
         QFETCH(QList<int>, keys);
         QFETCH(QStringList, boxAfterEach);
-        writeFile(folder + QStringLiteral("/a.lvl"));
-        writeFile(folder + QStringLiteral("/c.lvl"));
+        QVERIFY(placeFile(folder + QStringLiteral("/a.lvl")));
+        QVERIFY(placeFile(folder + QStringLiteral("/c.lvl")));
         frmFilename dialog(boxes);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -609,7 +609,7 @@ private slots:
         dialog.show();
         QVERIFY(QDir(gone).removeRecursively());
         if (becomesAFile)
-            writeFile(gone);
+            QVERIFY(placeFile(gone));
         if (byEnter) {
             QTreeWidgetItem *item = folderItem(dialog.dirDirs, gone);
             QVERIFY(item);
@@ -673,7 +673,7 @@ private slots:
     {
         const QString hidden = folder + QStringLiteral("/.local");
         QVERIFY(QDir(folder).mkdir(QStringLiteral(".local")));
-        writeFile(hidden + QStringLiteral("/deep.lvl"));
+        QVERIFY(placeFile(hidden + QStringLiteral("/deep.lvl")));
         Module1::DialogCaption = QStringLiteral("Load File");
         frmFilename dialog(boxes);
         dialog.show();
@@ -730,9 +730,6 @@ private slots:
     QString writeMountTable(const QString &moreMounts = QString()) const
     {
         const QString table = settingsDir->filePath(QStringLiteral("mountinfo"));
-        QFile file(table);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
         const QString lines = QStringLiteral(
             "1 1 0:1 / / rw - rootfs rootfs rw\n"
             "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
@@ -744,7 +741,8 @@ private slots:
             "32 23 0:29 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
             "33 28 0:30 / /var/run/user rw - tmpfs tmpfs rw\n"
             "34 28 0:31 / /net rw - autofs /etc/auto.net rw\n");
-        file.write(QFile::encodeName(lines.arg(folder) + moreMounts));
+        if (!writeFileBytes(table, QFile::encodeName(lines.arg(folder) + moreMounts)))
+            return QString();
         return table;
     }
 
@@ -1019,7 +1017,7 @@ private slots:
             const QString name = QStringLiteral("%1evel%2.lvl")
                                      .arg(i % 2 ? QLatin1Char('L') : QLatin1Char('l'))
                                      .arg((i * 7919) % fileCount, 5, 10, QLatin1Char('0'));
-            writeFile(large + QLatin1Char('/') + name);
+            QVERIFY(placeFile(large + QLatin1Char('/') + name));
             files.append(name);
         }
         for (int i = 0; i < folderCount; ++i) {
@@ -1027,7 +1025,7 @@ private slots:
                 QStringLiteral("Folder%1").arg(folderCount - 1 - i, 4, 10, QLatin1Char('0')));
             QVERIFY(QDir(large).mkdir(folders.last()));
         }
-        writeFile(large + QStringLiteral("/.hidden.lvl"));
+        QVERIFY(placeFile(large + QStringLiteral("/.hidden.lvl")));
         QVERIFY(vorrin::hideFile(large + QStringLiteral("/.hidden.lvl")));
         files.sort(Qt::CaseInsensitive);
         folders.sort(Qt::CaseInsensitive);
@@ -1061,8 +1059,8 @@ private slots:
     {
         const QString wide = QStringLiteral("a name much wider than every other name here.lvl");
         for (int i = 0; i < 30; ++i)
-            writeFile(folder + QStringLiteral("/%1.lvl").arg(i, 2, 10, QLatin1Char('0')));
-        writeFile(folder + QLatin1Char('/') + wide);
+            QVERIFY(placeFile(folder + QStringLiteral("/%1.lvl").arg(i, 2, 10, QLatin1Char('0'))));
+        QVERIFY(placeFile(folder + QLatin1Char('/') + wide));
         frmFilename dialog(boxes);
         const QList<QListWidgetItem *> found = dialog.filFiles->findItems(wide, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);

@@ -3,9 +3,9 @@
 // that must not end it during a save, and the one line it gives where there is no display.
 
 #include "editor/argumenttext.h"
+#include "filebytes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -65,10 +65,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString name = arguments.join(QLatin1Char(' '));
-        QFile level(folder.filePath(name));
-        QVERIFY(level.open(QIODevice::WriteOnly));
-        level.write(QByteArray("WWWWWWWWWWWWWWWWWWWW\r\n"));
-        level.close();
+        QVERIFY(writeFileBytes(folder.filePath(name), "WWWWWWWWWWWWWWWWWWWW\r\n"));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -114,10 +111,8 @@ private slots:
         QVERIFY(editor.waitForStarted());
         const QString status = QStringLiteral("/proc/%1/status").arg(editor.processId());
         const auto ignored = [&] {
-            QFile file(status);
-            if (!file.open(QIODevice::ReadOnly))
-                return QByteArray();
-            for (const QByteArray &line : file.readAll().split('\n')) {
+            // Gone with the editor, if it has ended.
+            for (const QByteArray &line : fileBytes(status).value_or(QByteArray()).split('\n')) {
                 if (line.startsWith("SigIgn:"))
                     return line.mid(7).trimmed();
             }

@@ -163,7 +163,7 @@ private slots:
         QFETCH(bool, existing);
         const QString target = path(QStringLiteral("saved level.txt"));
         if (existing)
-            QVERIFY(writeFile(target, "old"));
+            QVERIFY(writeFileBytes(target, "old"));
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         if (changed)
@@ -172,7 +172,7 @@ private slots:
         form.Savemap->click();
 
         QCOMPARE(desktop.chooserCaptions, QStringList{QStringLiteral("Save File")});
-        QCOMPARE(readFile(target), levelFileText(changed ? paintedRows() : walledRows()));
+        QCOMPARE(fileBytes(target), levelFileText(changed ? paintedRows() : walledRows()));
         QCOMPARE(desktop.boxes,
                  QList<Message>{informationBox(QStringLiteral("File saved as ") + target + ".")});
         QVERIFY(desktop.questions.isEmpty());
@@ -212,7 +212,7 @@ private slots:
             target = QDir::toNativeSeparators(folder.path());
         else {
             target = path(QStringLiteral("locked.txt"));
-            QVERIFY(writeFile(target, "kept"));
+            QVERIFY(writeFileBytes(target, "kept"));
             QFile::setPermissions(target, QFileDevice::ReadOwner);
         }
         ScriptedDesktop desktop;
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(form.state().levelChanged);
         QCOMPARE(Module1::ChosenFile, target);
         if (kind == QLatin1String("read-only"))
-            QCOMPARE(readFile(target), QByteArray("kept"));
+            QCOMPARE(fileBytes(target), QByteArray("kept"));
     }
 
     // Load -----------------------------------------------------------------------------
@@ -251,7 +251,7 @@ private slots:
         QList<QByteArray> fileRows = walledRows();
         fileRows[5] = "WGGGGGGGGGGGGGGGGGGW";
         const QString source = path(QStringLiteral("load me.txt"));
-        QVERIFY(writeFile(source, levelFileText(fileRows)));
+        QVERIFY(writeFileBytes(source, levelFileText(fileRows)));
 
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
@@ -304,7 +304,7 @@ private slots:
         for (QByteArray &row : fileRows)
             row.fill('D');
         const QString source = path(QStringLiteral("ten rows.txt"));
-        QVERIFY(writeFile(source, levelFileText(fileRows.mid(0, 10))));
+        QVERIFY(writeFileBytes(source, levelFileText(fileRows.mid(0, 10))));
 
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(desktop.chooserCaptions,
                  QStringList{QStringLiteral("Save File, then Load in Vorrin2")});
         if (started) {
-            QCOMPARE(readFile(target), levelFileText(paintedRows()));
+            QCOMPARE(fileBytes(target), levelFileText(paintedRows()));
             QCOMPARE(desktop.boxes,
                      QList<Message>{informationBox(QStringLiteral("File saved as ") + target
                                                    + QStringLiteral(".  Click OK to run level."))});
@@ -412,7 +412,7 @@ private slots:
         QVERIFY(desktop.chooserCaptions.size() == 1); // only Save's
         QVERIFY(desktop.boxes.isEmpty());
         QCOMPARE(desktop.gameStarts, QStringList{target});
-        QCOMPARE(readFile(target), levelFileText(paintedRows()));
+        QCOMPARE(fileBytes(target), levelFileText(paintedRows()));
     }
 
     // The last chosen file is rewritten without asking only where nothing else is lost.
@@ -472,7 +472,7 @@ private slots:
         const bool unreadable = QByteArray(QTest::currentDataTag()).contains("may not read");
         const QString target = path(QStringLiteral("picked for load.txt"));
         if (!missing)
-            QVERIFY(writeFile(target, onDisk));
+            QVERIFY(writeFileBytes(target, onDisk));
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         Module1::ChosenFile = target; // as a Load through the chooser leaves it
@@ -481,34 +481,39 @@ private slots:
 #ifdef Q_OS_WIN
             QSKIP("no other user to click as: Windows has no fork, and Wine no file ACLs");
 #else
-            // Root reads any file: the click runs as nobody, who may reach but not read it.
-            QVERIFY(QFile::setPermissions(folder.path(),
-                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                              | QFile::ExeOther));
-            QVERIFY(QFile::setPermissions(target, QFile::WriteOther));
-            const ChildResult clicked = runInChild({.user = nobody}, [&](QByteArray &report) {
-                form.cmdtestlevel->click();
-                report = QByteArray::number(desktop.chooserCaptions.size()) + ' '
-                    + QByteArray::number(desktop.gameStarts.size());
-                return 0;
-            });
-            QVERIFY(QFile::setPermissions(folder.path(),
+            QVERIFY(QFile::setPermissions(target, QFile::WriteOwner | QFile::WriteOther));
+            if (::geteuid() == 0) {
+                // Root reads any file: the click runs as nobody, who may reach but not read it.
+                QVERIFY(QFile::setPermissions(folder.path(),
+                                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ExeOther));
+                const ChildResult clicked = runInChild({.user = nobody}, [&](QByteArray &report) {
+                    form.cmdtestlevel->click();
+                    report = QByteArray::number(desktop.chooserCaptions.size()) + ' '
+                        + QByteArray::number(desktop.gameStarts.size());
+                    return 0;
+                });
+                QVERIFY(
+                    QFile::setPermissions(folder.path(),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-            QCOMPARE(clicked.status, 0);
-            QCOMPARE(clicked.report, QByteArray("1 0")); // asked for a file, started nothing
-            QCOMPARE(readFile(target), onDisk);
-            return;
+                QCOMPARE(clicked.status, 0);
+                QCOMPARE(clicked.report, QByteArray("1 0")); // asked for a file, started nothing
+                QCOMPARE(fileBytes(target), onDisk);
+                return;
+            }
 #endif
         }
         form.cmdtestlevel->click();
+        if (unreadable) // readable again, to be read back
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
 
         if (asks) {
             QCOMPARE(desktop.chooserCaptions.size(), 1);
-            QCOMPARE(readFile(target), onDisk);
+            QCOMPARE(fileBytes(target), onDisk);
             QVERIFY(desktop.gameStarts.isEmpty());
         } else {
             QCOMPARE(desktop.chooserCaptions, QStringList());
-            QCOMPARE(readFile(target), levelFileText(walledRows()));
+            QCOMPARE(fileBytes(target), levelFileText(walledRows()));
             QCOMPARE(desktop.gameStarts, QStringList{target});
             QVERIFY(desktop.boxes.isEmpty());
         }
@@ -520,7 +525,7 @@ private slots:
     void testLevelAfterLoadingALevelSavedElsewhere()
     {
         const QString target = path(QStringLiteral("from elsewhere.txt"));
-        QVERIFY(writeFile(target, "\xEF\xBB\xBF" + joined(paintedRows(), "\n") + "\n\n"));
+        QVERIFY(writeFileBytes(target, "\xEF\xBB\xBF" + joined(paintedRows(), "\n") + "\n\n"));
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
         desktop.chooserResults = {target};
@@ -531,7 +536,7 @@ private slots:
         QCOMPARE(desktop.chooserCaptions, QStringList{QStringLiteral("Load File")});
         QVERIFY(desktop.boxes.isEmpty());
         QCOMPARE(desktop.gameStarts, QStringList{target});
-        QCOMPARE(readFile(target), levelFileText(paintedRows()));
+        QCOMPARE(fileBytes(target), levelFileText(paintedRows()));
     }
 
     void testLevelFailures_data()
@@ -639,13 +644,13 @@ private slots:
                                     .arg(QString::fromLatin1(paintedRows().first()));
 #else
         if (game)
-            QVERIFY(writeFile(scratch.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
+            QVERIFY(writeFileBytes(scratch.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
         if (wine) {
             const QString script = scratch.filePath(QStringLiteral("path/wine"));
-            QVERIFY(writeFile(script,
-                              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8()
-                                  + ".part\" && /bin/mv \"" + record.toUtf8() + ".part\" \""
-                                  + record.toUtf8() + "\"\n"));
+            QVERIFY(writeFileBytes(script,
+                                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.toUtf8()
+                                       + ".part\" && /bin/mv \"" + record.toUtf8() + ".part\" \""
+                                       + record.toUtf8() + "\"\n"));
             QVERIFY(
                 QFile(script).setPermissions(QFile(script).permissions() | QFileDevice::ExeOwner));
         }
@@ -654,7 +659,7 @@ private slots:
 #endif
         const TestLevelRun run = testLevelFrom(scratch.path(), level);
 
-        QCOMPARE(readFile(level), levelFileText(paintedRows()));
+        QCOMPARE(fileBytes(level), levelFileText(paintedRows()));
         QList<Message> boxes{informationBox(QStringLiteral("File saved as ") + level
                                             + QStringLiteral(".  Click OK to run level."))};
         if (!wine) {
@@ -670,7 +675,7 @@ private slots:
             QDeadlineTimer deadline(10000);
             while (!QFile::exists(record) && !deadline.hasExpired())
                 QThread::msleep(10);
-            QCOMPARE(QString::fromUtf8(readFile(record)), started);
+            QCOMPARE(fileBytes(record), started.toUtf8());
         }
     }
 

@@ -3,12 +3,14 @@
 // one argument, every failure reported, and a game that starts with nothing of the editor's.
 
 #include "ansinames.h"
+#include "filebytes.h"
 #include "files/gamestart.h"
 #include "inchild.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -37,6 +39,7 @@ class GameStartTest : public QObject
     QByteArray originalPath = qgetenv("PATH");
     QByteArray originalLocale = qgetenv("LC_ALL");
     bool winePrefixMade = false;
+    std::unique_ptr<QTemporaryDir> runPrefix; // where the build's prefix is another user's
     QString originalCurrent = QDir::currentPath();
 
     QString folder(const QString &name) const { return scratch->filePath(name); }
@@ -53,12 +56,9 @@ class GameStartTest : public QObject
     static void writeProgram(const QString &path, const QByteArray &content, bool executable)
     {
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-        file.close();
+        QVERIFY(writeFileBytes(path, content));
         if (executable)
-            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
     }
 
     // A stand-in that writes `tag`, then its arguments, one per line, into the record.
@@ -78,20 +78,27 @@ class GameStartTest : public QObject
         writeProgram(path, QByteArray("MZ\x90\0\3\0\0\0", 8), executable);
     }
 
-    // The stand-ins run on their own; wait for what they wrote.
-    QByteArray recorded()
+    // The stand-ins run on their own; wait for what they wrote. A safety net only: a game's
+    // first start in a new Wine prefix has taken over 10 s on a busy machine.
+    std::optional<QByteArray> recorded()
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (!QFile::exists(record()) && !deadline.hasExpired())
             QThread::msleep(10);
-        QFile file(record());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return fileBytes(record());
     }
 
-    static bool writeFile(const QString &path, const QByteArray &content)
+    // Wine runs only in a prefix of the user's own: the build's, kept between runs, where it is
+    // ours or can be made; else one for this run alone.
+    QString winePrefix()
     {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+        const QFileInfo shared(QStringLiteral(WINE_PREFIX));
+        if (shared.exists() ? shared.ownerId() == ::geteuid()
+                            : QFileInfo(shared.absolutePath()).isWritable())
+            return shared.filePath();
+        if (!runPrefix)
+            runPrefix = std::make_unique<QTemporaryDir>();
+        return runPrefix->filePath(QStringLiteral("wine"));
     }
 
     // Runs one of Wine's own tools to its end, with the PATH the test started with.
@@ -131,6 +138,12 @@ private slots:
         QDir::setCurrent(originalCurrent);
         qputenv("PATH", originalPath);
         qunsetenv("VORRIN_GAME");
+    }
+    void cleanupTestCase()
+    {
+        // This run's own prefix goes with the program, its Wine server first (if still there).
+        if (runPrefix)
+            QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("--kill")});
     }
 
     // Each placed program is "folder/name:kind", kind one of script (a stand-in that
@@ -216,7 +229,7 @@ private slots:
         const std::optional<Failure> failure = StartGame(resolved(level), editorFolder());
         if (expected.contains(QLatin1Char('\n'))) {
             QCOMPARE(failure, std::nullopt);
-            QCOMPARE(QString::fromUtf8(recorded()), resolved(expected));
+            QCOMPARE(recorded(), resolved(expected).toUtf8());
         } else {
             QVERIFY(failure);
             QCOMPARE(failure->text(), resolved(expected));
@@ -264,7 +277,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(LAUNCHER),
                             folder(QStringLiteral("editor/vorrin-gamelauncher.exe"))));
         QVERIFY(QFile::copy(QStringLiteral(STANDIN), folder(QStringLiteral("editor/vorrin2.exe"))));
-        qputenv("WINEPREFIX", WINE_PREFIX);
+        qputenv("WINEPREFIX", QFile::encodeName(winePrefix()));
         qputenv("WINEDEBUG", "-all");
         qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
         // Wine takes its ANSI code page from the locale: C gives 1252, which spells é.
@@ -281,7 +294,7 @@ private slots:
             = level.startsWith(QLatin1String("..")) ? level : folder("levels/" + level);
         QVERIFY(QDir().mkpath(QFileInfo(levelFile).path()));
         if (given != QLatin1String("2"))
-            QVERIFY(writeFile(levelFile, ansiFirstRow + "\r\n"));
+            QVERIFY(writeFileBytes(levelFile, ansiFirstRow + "\r\n"));
 
         const std::optional<Failure> failure = StartGame(levelFile, editorFolder());
         const QString full = resolved(QStringLiteral("#\\levels\\"))
@@ -292,12 +305,15 @@ private slots:
         if (given == QLatin1String("as is")) {
             QCOMPARE(failure, std::nullopt);
             // Byte for byte what the editor gives it.
-            QCOMPARE(QString::fromUtf8(recorded()),
-                     QStringLiteral("vorrin2.exe \"") + full + QStringLiteral("\"\n2\n1\n")
-                         + QString::fromLatin1(ansiFirstRow) + QStringLiteral("\n"));
+            QCOMPARE(recorded(),
+                     (QStringLiteral("vorrin2.exe \"") + full + QStringLiteral("\"\n2\n1\n")
+                      + QString::fromLatin1(ansiFirstRow) + QStringLiteral("\n"))
+                         .toUtf8());
         } else if (given == QLatin1String("short form")) {
             QCOMPARE(failure, std::nullopt);
-            const QStringList report = QString::fromUtf8(recorded()).split(QLatin1Char('\n'));
+            const std::optional<QByteArray> recording = recorded();
+            QVERIFY(recording);
+            const QStringList report = QString::fromUtf8(*recording).split(QLatin1Char('\n'));
             QCOMPARE(report.mid(1), (QStringList{"2", "1", QString::fromLatin1(ansiFirstRow), ""}));
             static const QRegularExpression commandLine(
                 QStringLiteral("^vorrin2\\.exe \"([\\x20-\\x7e]+)\"$"));
@@ -312,7 +328,9 @@ private slots:
             // Once every Wine program of the prefix has ended, a started game would have
             // left its report.
             wineTool({QStringLiteral("wineserver"), QStringLiteral("--wait")});
-            QVERIFY2(!QFile::exists(record()), recorded().constData());
+            // QVERIFY2 makes its message even when it passes: this one must not wait.
+            QVERIFY2(!QFile::exists(record()),
+                     fileBytes(record()).value_or(QByteArray()).constData());
         }
     }
 
@@ -380,13 +398,14 @@ private slots:
     }
 
     // At the process limit the second fork, the one that would become the game, fails;
-    // the number must still come back. Root is exempt from the limit, so a child drops to
-    // nobody first.
+    // the number must still come back. Root is exempt from the limit, so a child drops to a
+    // user of its own first: the limit counts every process of the user, and the suite runs
+    // its programs as nobody meanwhile.
     void failedForkIsReported()
     {
         enum : int { NoLimitFound = 201 };
         qputenv("VORRIN_GAME", "/bin/true");
-        const ChildResult result = runInChild({.user = nobody}, [](QByteArray &) {
+        const ChildResult result = runInChild({.user = loneUser}, [](QByteArray &) {
             // The smallest limit that still allows one process more than there are now.
             rlimit processes;
             if (::getrlimit(RLIMIT_NPROC, &processes) != 0)
@@ -409,8 +428,8 @@ private slots:
         });
         const int status = result.status;
         if (status == couldNotSwitchUser)
-            QSKIP(
-                "cannot switch to the user nobody here (not root, or no setuid in this container)");
+            QSKIP("cannot switch to a user of the child's own here (not root, or no setuid in "
+                  "this container)");
         QVERIFY2(status != NoLimitFound, "no process limit left room for one fork");
         QVERIFY2(status != 0, "the start was reported as a success");
         QCOMPARE(status, EAGAIN);
@@ -430,7 +449,7 @@ private slots:
                          + record + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n",
                      true);
         const QByteArray markerPath = QFile::encodeName(folder(QStringLiteral("marker")));
-        QVERIFY(QFile(QString::fromUtf8(markerPath)).open(QIODevice::WriteOnly));
+        QVERIFY(writeFileBytes(QFile::decodeName(markerPath), QByteArray()));
         const int marker = ::open(markerPath.constData(), O_RDONLY); // inherited on exec
         QVERIFY(marker >= 0);
         struct sigaction ignore = {};
@@ -450,7 +469,9 @@ private slots:
         ::sigaction(SIGXFSZ, &editorXfsz, nullptr);
         ::close(marker);
         QCOMPARE(failure, std::nullopt);
-        const QList<QByteArray> lines = recorded().split('\n');
+        const std::optional<QByteArray> recording = recorded();
+        QVERIFY(recording);
+        const QList<QByteArray> lines = recording->split('\n');
         QVERIFY(lines.contains("SigIgn: 0000000000000000"));
         QVERIFY(lines.contains("SigBlk: 0000000000000000"));
         // ls's own listing of /proc/self/fd aside, only 0 to 2 are open.

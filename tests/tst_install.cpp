@@ -2,11 +2,11 @@
 // the copyright file and the changelog in their standard places, the two validators
 // content with them, and vorrin-level's man page telling the story its --help tells.
 
+#include "filebytes.h"
 #include "runprogram.h"
 
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -48,12 +48,6 @@ QImage paintedRectangles(const QByteArray &svg)
         }
     }
     return reader.hasError() ? QImage() : image;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -214,10 +208,9 @@ private slots:
             QSKIP("bash is not installed");
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("maps")));
-        for (const char *name : {"castle.txt", "castle.tmx", "castle.tmj", "castle.png"}) {
-            QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        for (const char *name : {"castle.txt", "castle.tmx", "castle.tmj", "castle.png"})
+            QVERIFY(
+                writeFileBytes(QDir(folder.path()).filePath(QLatin1String(name)), QByteArray()));
         const QString script = QStringLiteral(
             "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; "
             "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
@@ -235,19 +228,22 @@ private slots:
     // A file manager offers the editor for text files, which levels are, and hands it one.
     void desktopEntryOpensALevel()
     {
-        const QByteArray text
-            = readAll(QDir(prefix.path())
-                          .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
+        const std::optional<QByteArray> text
+            = fileBytes(QDir(prefix.path())
+                            .filePath(QStringLiteral("share/applications/vorrin-tarvo.desktop")));
+        QVERIFY(text);
         for (const char *line :
              {"\nExec=vorrin-tarvo %f\n", "\nIcon=vorrin-tarvo\n", "\nMimeType=text/plain;\n"})
-            QVERIFY2(text.contains(line), qPrintable(QString::fromUtf8(text)));
+            QVERIFY2(text->contains(line), qPrintable(QString::fromUtf8(*text)));
     }
 
     // The scalable icon draws the very pixels of the 32-pixel one.
     void scalableIconIsTheSamePixels()
     {
         const QDir installed(prefix.path());
-        const QImage drawn = paintedRectangles(readAll(installed.filePath(scalableIcon)));
+        const std::optional<QByteArray> svg = fileBytes(installed.filePath(scalableIcon));
+        QVERIFY(svg);
+        const QImage drawn = paintedRectangles(*svg);
         QVERIFY2(!drawn.isNull(), "the SVG icon does not read");
         const QImage png = QImage(installed.filePath(QStringLiteral(
                                       "share/icons/hicolor/32x32/apps/vorrin-tarvo.png")))
@@ -266,7 +262,9 @@ private slots:
     // What software centres show: who makes it, for whom, which version, what it installs.
     void metainfoDescribesTheRelease()
     {
-        QXmlStreamReader reader(readAll(QDir(prefix.path()).filePath(metainfo)));
+        const std::optional<QByteArray> xml = fileBytes(QDir(prefix.path()).filePath(metainfo));
+        QVERIFY(xml);
+        QXmlStreamReader reader(*xml);
         QString id, developer, rating;
         QStringList releases, binaries;
         while (!reader.atEnd()) {

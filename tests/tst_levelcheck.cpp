@@ -1,5 +1,6 @@
 // vorrin-level check and the tool's command line: exit statuses and the words of the report.
 
+#include "filebytes.h"
 #include "levelprogram.h"
 
 #include <QTemporaryDir>
@@ -100,12 +101,9 @@ private slots:
     {
         // Many short lines before the rows: the report stays short and says how many more.
         QTemporaryDir folder;
-        QFile file(folder.filePath(QStringLiteral("noisy.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 1000; ++i)
-            file.write("note\r\n");
-        file.close();
-        const LevelRun run = runLevelProgram({QStringLiteral("check"), file.fileName()});
+        const QString noisy = folder.filePath(QStringLiteral("noisy.txt"));
+        QVERIFY(writeFileBytes(noisy, QByteArray("note\r\n").repeated(1000)));
+        const LevelRun run = runLevelProgram({QStringLiteral("check"), noisy});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out.count(QStringLiteral("passed over: 4 characters")), 20);
         QVERIFY2(run.out.contains(QStringLiteral("and 980 more lines passed over")),

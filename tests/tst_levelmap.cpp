@@ -63,7 +63,7 @@ void addLevelRows()
         {"walled level", levelFileText(walledRows())},
         {"every code", everyCodeLevel()},
         {"codes outside the table", outsideCodesLevel()},
-        {"the sample arena", contentsOf(QStringLiteral(FIXTURES "/../../examples/arena.txt"))},
+        {"the sample arena", fixtureBytes(QStringLiteral(FIXTURES "/../../examples/arena.txt"))},
     };
     for (const auto &[name, level] : levels) {
         QTest::addRow("%s, tmx", name) << level << QStringLiteral("tmx");
@@ -91,7 +91,7 @@ private:
     {
         const QString levelPath = fresh(QStringLiteral(".txt"));
         const QString map = fresh(QLatin1Char('.') + format);
-        if (!writeFile(levelPath, level))
+        if (!writeFileBytes(levelPath, level))
             return QString();
         const LevelRun run
             = runLevelProgram({QStringLiteral("export"), levelPath, QStringLiteral("-o"), map});
@@ -100,7 +100,7 @@ private:
         return run.exitCode == 0 ? map : QString();
     }
 
-    QByteArray imported(const QString &map, LevelRun *said = nullptr)
+    std::optional<QByteArray> imported(const QString &map, LevelRun *said = nullptr)
     {
         const QString level = fresh(QStringLiteral(".txt"));
         const LevelRun run
@@ -109,7 +109,7 @@ private:
             *said = run;
         if (run.exitCode != 0)
             qWarning().noquote() << run.err;
-        return contentsOf(level);
+        return fileBytes(level);
     }
 
     static QString tiledTool(const char *name)
@@ -164,9 +164,10 @@ private slots:
         QCOMPARE(tile(15), tile(nibIndex(wallCode)));
         for (int extra = 16; extra < 21; ++extra)
             QCOMPARE(tile(extra), tile(blankNib));
-        const QByteArray text = contentsOf(map);
-        QVERIFY(text.contains("<tile id=\"2\" type=\"Wall\">"));
-        QVERIFY(text.contains("<property name=\"code\" value=\"&#9;\"/>"));
+        const std::optional<QByteArray> text = fileBytes(map);
+        QVERIFY(text);
+        QVERIFY(text->contains("<tile id=\"2\" type=\"Wall\">"));
+        QVERIFY(text->contains("<property name=\"code\" value=\"&#9;\"/>"));
     }
 
     void importsEveryLayerForm_data()
@@ -182,7 +183,7 @@ private slots:
     {
         QFETCH(QString, map);
         LevelRun run;
-        QCOMPARE(imported(map, &run), contentsOf(maps + QStringLiteral("expected.txt")));
+        QCOMPARE(imported(map, &run), fixtureBytes(maps + QStringLiteral("expected.txt")));
         QCOMPARE(run.exitCode, 0);
         // Only the flipped map has something to say.
         QCOMPARE(run.err.contains(QStringLiteral("43 cells were flipped or rotated")),
@@ -194,9 +195,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("map");
         QTest::addColumn<QString>("reason");
-        const QByteArray tmx = contentsOf(maps + QStringLiteral("csv.tmx"));
-        const QByteArray tmj = contentsOf(maps + QStringLiteral("array.tmj"));
-        const QByteArray zlib = contentsOf(maps + QStringLiteral("base64-zlib.tmx"));
+        const QByteArray tmx = fixtureBytes(maps + QStringLiteral("csv.tmx"));
+        const QByteArray tmj = fixtureBytes(maps + QStringLiteral("array.tmj"));
+        const QByteArray zlib = fixtureBytes(maps + QStringLiteral("base64-zlib.tmx"));
         const auto changed = [](QByteArray text, const char *from, const char *to) {
             if (!text.contains(from))
                 qFatal("the fixture has no \"%s\" to change", from);
@@ -284,7 +285,7 @@ private slots:
         QFETCH(QByteArray, map);
         QFETCH(QString, reason);
         const QString path = fresh(name);
-        QVERIFY(writeFile(path, map));
+        QVERIFY(writeFileBytes(path, map));
         const QString level = fresh(QStringLiteral(".txt"));
         LevelRun run
             = runLevelProgram({QStringLiteral("import"), path, QStringLiteral("-o"), level});
@@ -293,16 +294,16 @@ private slots:
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(level));
         // An existing level is left as it was.
-        QVERIFY(writeFile(level, "castle"));
+        QVERIFY(writeFileBytes(level, "castle"));
         run = runLevelProgram({QStringLiteral("import"), path, QStringLiteral("-o"), level});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(contentsOf(level), QByteArray("castle"));
+        QCOMPARE(fileBytes(level), QByteArray("castle"));
     }
 
     void exportRefusesWhatCannotComeBack()
     {
         const QString level = fresh(QStringLiteral(".txt"));
-        QVERIFY(writeFile(level, controlCodeLevel()));
+        QVERIFY(writeFileBytes(level, controlCodeLevel()));
         const QString map = fresh(QStringLiteral(".tmx"));
         const LevelRun run
             = runLevelProgram({QStringLiteral("export"), level, QStringLiteral("-o"), map});
@@ -319,10 +320,10 @@ private slots:
     void exportLeavesOtherFilesAlone()
     {
         const QString level = fresh(QStringLiteral(".txt"));
-        QVERIFY(writeFile(level, levelFileText(walledRows())));
+        QVERIFY(writeFileBytes(level, levelFileText(walledRows())));
         const QString map = fresh(QStringLiteral(".tmx"));
         const QString picture = map.chopped(4) + QStringLiteral("-nibs.png");
-        QVERIFY(writeFile(picture, "holiday photo"));
+        QVERIFY(writeFileBytes(picture, "holiday photo"));
         const QStringList command{QStringLiteral("export"), level, QStringLiteral("-o"), map};
         LevelRun run = runLevelProgram(command);
         QCOMPARE(run.exitCode, 1);
@@ -330,19 +331,19 @@ private slots:
                                   + QStringLiteral(": refused: the file exists and is not "
                                                    "the tileset picture this map needs")),
                  qPrintable(run.err));
-        QCOMPARE(contentsOf(picture), QByteArray("holiday photo"));
+        QCOMPARE(fileBytes(picture), QByteArray("holiday photo"));
         QVERIFY(!QFile::exists(map));
 
         run = runLevelProgram(command + QStringList{QStringLiteral("--force")});
         QCOMPARE(run.exitCode, 0);
-        const QByteArray written = contentsOf(picture);
-        QVERIFY(written.startsWith("\x89PNG"));
+        const std::optional<QByteArray> written = fileBytes(picture);
+        QVERIFY(written && written->startsWith("\x89PNG"));
         QVERIFY(QFile::exists(map));
         // Exported again without --force: the same picture, left as it is.
         QVERIFY(QFile::remove(map));
         run = runLevelProgram(command);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(contentsOf(picture), written);
+        QCOMPARE(fileBytes(picture), written);
 
         // A map that cannot be written: no picture either.
         const QString folderMap = fresh(QStringLiteral(".tmx"));
@@ -422,7 +423,8 @@ private slots:
         if (said.isEmpty())
             QCOMPARE(run.err, QString());
         QCOMPARE(run.out,
-                 exitCode == 0 ? contentsOf(maps + QStringLiteral("expected.txt")) : QByteArray());
+                 exitCode == 0 ? fixtureBytes(maps + QStringLiteral("expected.txt"))
+                               : QByteArray());
     }
 
     void troubleAndUsage_data()
@@ -509,14 +511,14 @@ private slots:
         QByteArray csv;
         for (int i = 0; i < cellCount; ++i)
             csv += i == 0 ? "1" : ",1";
-        QVERIFY(writeFile(map,
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
-                          "width=\"20\" height=\"15\" tilewidth=\"32\" tileheight=\"32\">\n"
-                          "<tileset firstgid=\"1\" source=\""
-                              + QFile::encodeName(kmsg)
-                              + "\"/>\n<layer name=\"level\" width=\"20\" height=\"15\">"
-                                "<data encoding=\"csv\">"
-                              + csv + "</data></layer>\n</map>\n"));
+        QVERIFY(writeFileBytes(map,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+                               "width=\"20\" height=\"15\" tilewidth=\"32\" tileheight=\"32\">\n"
+                               "<tileset firstgid=\"1\" source=\""
+                                   + QFile::encodeName(kmsg)
+                                   + "\"/>\n<layer name=\"level\" width=\"20\" height=\"15\">"
+                                     "<data encoding=\"csv\">"
+                                   + csv + "</data></layer>\n</map>\n"));
         const LevelRun run = runLevelProgram(
             {QStringLiteral("import"), map, QStringLiteral("-o"), fresh(QStringLiteral(".txt"))});
         QCOMPARE(run.exitCode, 2);
@@ -538,7 +540,7 @@ private slots:
         const QString map = exported(level, format);
         QVERIFY(!map.isEmpty());
         const QString levelPath = fresh(QStringLiteral(".txt"));
-        QVERIFY(writeFile(levelPath, level));
+        QVERIFY(writeFileBytes(levelPath, level));
         const QString tiled = fresh(QStringLiteral(".png"));
         const QString ours = fresh(QStringLiteral(".png"));
         QVERIFY(runProgram(rasterizer, {map, tiled}));

@@ -1,5 +1,6 @@
 // The level text: what LevelText writes and what ReadLevel takes from a file.
 
+#include "filebytes.h"
 #include "files/levelfile.h"
 #include "files/levellines.h"
 #include "files/leveltext.h"
@@ -48,8 +49,7 @@ class LevelTextTest : public QObject
     {
         static int serial = 0;
         const QString path = folder.filePath(QStringLiteral("level%1.txt").arg(++serial));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        if (!writeFileBytes(path, bytes))
             qFatal("cannot write a fixture");
         return path;
     }

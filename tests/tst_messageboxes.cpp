@@ -173,7 +173,7 @@ private slots:
         QTest::mouseClick(window.Savemap, Qt::LeftButton);
         QVERIFY(steps.done());
         QCOMPARE(shown, QStringLiteral("File saved as ") + path + QStringLiteral("."));
-        QCOMPARE(readFile(path), levelFileText(walledRows()));
+        QCOMPARE(fileBytes(path), levelFileText(walledRows()));
     }
 
     // A level under a folder whose name starts with a dot, reached by browsing.
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(QDir().mkpath(hidden));
         QList<QByteArray> rows = walledRows();
         rows[3] = "W   LL          PP W";
-        QVERIFY(writeFile(hidden + QStringLiteral("/maze.txt"), levelFileText(rows)));
+        QVERIFY(writeFileBytes(hidden + QStringLiteral("/maze.txt"), levelFileText(rows)));
         QVERIFY(QDir::setCurrent(folder.path()));
         QtDesktop desktop;
         Form1 window(desktop, QString());

@@ -34,7 +34,7 @@ class StartupTest : public QObject
     QString levelFile(const QByteArray &bytes, const QString &name = QStringLiteral("start.txt"))
     {
         const QString path = folder.filePath(name);
-        if (!writeFile(path, bytes))
+        if (!writeFileBytes(path, bytes))
             qFatal("cannot write a fixture");
         return path;
     }
@@ -249,7 +249,7 @@ private slots:
         ScriptedDesktop desktop;
         Form1 form(desktop, path);
         QVERIFY(!form.state().startupDone);
-        QVERIFY(writeFile(path, levelFileText(sampleRows())));
+        QVERIFY(writeFileBytes(path, levelFileText(sampleRows())));
         form.cmdclear->click();
         QCOMPARE(rowsOf(form.level()), sampleRows());
         QVERIFY(form.state().startupDone);

@@ -32,7 +32,7 @@ const QString maps = QStringLiteral(FIXTURES "/map/");
 // The fixtures' level: expected.txt without its line ends.
 QByteArray fixtureCodes()
 {
-    QByteArray codes = contentsOf(maps + QStringLiteral("expected.txt"));
+    QByteArray codes = fixtureBytes(maps + QStringLiteral("expected.txt"));
     codes.replace("\r\n", "");
     return codes;
 }
@@ -110,7 +110,7 @@ QByteArray nested(const QByteArray &layer, int depth, bool json)
 template<typename Change>
 QByteArray withLayerBytes(const char *fixture, Change change)
 {
-    const QByteArray map = contentsOf(maps + QLatin1String(fixture));
+    const QByteArray map = fixtureBytes(maps + QLatin1String(fixture));
     const qsizetype start = map.indexOf('>', map.indexOf("<data ")) + 1;
     const qsizetype end = map.indexOf("</data>", start);
     if (start <= 0 || end < 0)
@@ -176,7 +176,7 @@ private:
         if (!QDir().mkpath(path))
             return QString();
         for (auto file = files.cbegin(); file != files.cend(); ++file) {
-            if (!writeFile(path + QLatin1Char('/') + file.key(), file.value()))
+            if (!writeFileBytes(path + QLatin1Char('/') + file.key(), file.value()))
                 return QString();
         }
         return path;
@@ -399,7 +399,7 @@ private slots:
                           + csvLayer(nibCsv()))}}
             << nibCodes() << 1;
         QTest::newRow("UTF-16 with its mark")
-            << Files{{"map.tmx", utf16(contentsOf(maps + QStringLiteral("csv.tmx")))}}
+            << Files{{"map.tmx", utf16(fixtureBytes(maps + QStringLiteral("csv.tmx")))}}
             << fixtureCodes() << 1;
         if (haveZstd()) {
             QTest::newRow("zstd, a skippable frame first")
@@ -467,9 +467,9 @@ private slots:
         const QString picturePath = path + QStringLiteral("/m-nibs.png");
         const QByteArray pictureBytes = "the picture";
         if (picture == u"old")
-            QVERIFY(writeFile(picturePath, "an old picture"));
+            QVERIFY(writeFileBytes(picturePath, "an old picture"));
         else if (picture == u"same")
-            QVERIFY(writeFile(picturePath, pictureBytes));
+            QVERIFY(writeFileBytes(picturePath, pictureBytes));
         else if (picture == u"link")
             QVERIFY(QFile::link(path + QStringLiteral("/elsewhere.png"), picturePath));
         else if (picture == u"folder")
@@ -482,8 +482,8 @@ private slots:
         if (faultAt.isEmpty()) {
             QVERIFY2(std::holds_alternative<QList<ExportFile>>(plan), "export refused");
             QCOMPARE(writeExport(std::get<QList<ExportFile>>(plan)).has_value(), false);
-            QCOMPARE(contentsOf(mapPath), QByteArray("the map"));
-            QCOMPARE(contentsOf(picturePath), pictureBytes);
+            QCOMPARE(fileBytes(mapPath), QByteArray("the map"));
+            QCOMPARE(fileBytes(picturePath), pictureBytes);
             // The same bytes are left as they are: the very same file, untouched.
             struct stat after;
             QCOMPARE(::lstat(QFile::encodeName(picturePath), &after), 0);
@@ -515,9 +515,9 @@ private slots:
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         }
-        QCOMPARE(contentsOf(path + QStringLiteral("/elsewhere.png")), QByteArray("someone else's"));
+        QCOMPARE(fileBytes(path + QStringLiteral("/elsewhere.png")), QByteArray("someone else's"));
         if (picture == u"old")
-            QCOMPARE(contentsOf(picturePath), QByteArray("an old picture"));
+            QCOMPARE(fileBytes(picturePath), QByteArray("an old picture"));
         QVERIFY(!QFileInfo(mapPath).isFile());
     }
 

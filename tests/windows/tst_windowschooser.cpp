@@ -73,8 +73,8 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString marked = folder.filePath(QStringLiteral("marked.txt"));
-        QVERIFY(writeBytes(folder.filePath(QStringLiteral("plain.txt")), "level"));
-        QVERIFY(writeBytes(marked, "level"));
+        QVERIFY(writeFileBytes(folder.filePath(QStringLiteral("plain.txt")), "level"));
+        QVERIFY(writeFileBytes(marked, "level"));
         QVERIFY(setAttributes(marked, attributes));
 
         const QStringList expected = listed

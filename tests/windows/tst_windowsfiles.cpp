@@ -75,7 +75,7 @@ private slots:
         const QString level = path(QStringLiteral("new level.txt"));
         const auto failure = WriteLevelFile(level, newLevel);
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-        QCOMPARE(contents(level), newLevel);
+        QCOMPARE(fileBytes(level), newLevel);
         QCOMPARE(leftovers({QStringLiteral("new level.txt")}), QStringList());
     }
 
@@ -94,10 +94,10 @@ private slots:
         QVERIFY(!folder.isEmpty());
         const QString level = folder + QStringLiteral("\\level.txt");
         if (existing)
-            QVERIFY(writeBytes(level, oldLevel));
+            QVERIFY(writeFileBytes(level, oldLevel));
         const auto failure = WriteLevelFile(level, newLevel);
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-        QCOMPARE(contents(level), newLevel);
+        QCOMPARE(fileBytes(level), newLevel);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList(QStringLiteral("level.txt")));
     }
@@ -125,7 +125,7 @@ private slots:
         QFETCH(bool, heldOpen);
         QFETCH(DWORD, error);
         const QString level = path(QStringLiteral("level.txt"));
-        QVERIFY(writeBytes(level, oldLevel));
+        QVERIFY(writeFileBytes(level, oldLevel));
         QVERIFY(setAttributes(level, attributes));
         HANDLE holder = INVALID_HANDLE_VALUE;
         if (heldOpen) {
@@ -140,7 +140,7 @@ private slots:
         QVERIFY2(failure, "the save went through");
         QCOMPARE(failure->number, int(error));
         QCOMPARE(failure->description, systemText(error));
-        QCOMPARE(contents(level), oldLevel);
+        QCOMPARE(fileBytes(level), oldLevel);
         const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         QCOMPARE(GetFileAttributesW(wide(level)) & marks, attributes & marks);
         QCOMPARE(leftovers({QStringLiteral("level.txt")}), QStringList());
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         const QString level = nativeName(folder + QStringLiteral("/level.txt"));
         if (existing)
-            QVERIFY(writeBytes(level, oldLevel));
+            QVERIFY(writeFileBytes(level, oldLevel));
         // The scratch folder's cleanup reaches no subfolder; the lock goes first.
         auto removeFolder = qScopeGuard([&] {
             QFile::remove(level);
@@ -181,11 +181,12 @@ private slots:
         const auto failure = WriteLevelFile(level, newLevel);
         if (saved) {
             QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-            QCOMPARE(contents(level), newLevel);
+            QCOMPARE(fileBytes(level), newLevel);
         } else {
             QVERIFY2(failure, "the save went through");
             QCOMPARE(failure->text(), QStringLiteral("5: ") + systemText(ERROR_ACCESS_DENIED));
-            QCOMPARE(contents(level), existing ? oldLevel : QByteArray("(unreadable)"));
+            QCOMPARE(fileBytes(level),
+                     existing ? std::optional<QByteArray>(oldLevel) : std::nullopt);
         }
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         QCOMPARE(names, existing ? QStringList{QStringLiteral("level.txt")} : QStringList());
@@ -203,13 +204,13 @@ private slots:
         QFETCH(QString, savedName);
         const QString first = path(QStringLiteral("level.txt"));
         const QString second = path(QStringLiteral("other name.txt"));
-        QVERIFY(writeBytes(first, oldLevel));
+        QVERIFY(writeFileBytes(first, oldLevel));
         QVERIFY(CreateHardLinkW(wide(second), wide(first), nullptr));
 
         const auto failure = WriteLevelFile(path(savedName), newLevel);
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-        QCOMPARE(contents(first), newLevel);
-        QCOMPARE(contents(second), newLevel);
+        QCOMPARE(fileBytes(first), newLevel);
+        QCOMPARE(fileBytes(second), newLevel);
         HANDLE file = CreateFileW(wide(first), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         QVERIFY(file != INVALID_HANDLE_VALUE);
@@ -236,7 +237,7 @@ private slots:
         const QString target = path(QStringLiteral("level.txt"));
         const QString link = path(QStringLiteral("link.txt"));
         if (targetExists)
-            QVERIFY(writeBytes(target, oldLevel));
+            QVERIFY(writeFileBytes(target, oldLevel));
         if (!CreateSymbolicLinkW(wide(link), wide(target), 0))
             QSKIP("symbolic links need a privilege this account does not hold");
         const DWORD made = GetFileAttributesW(wide(link));
@@ -246,7 +247,7 @@ private slots:
 
         const auto failure = WriteLevelFile(link, newLevel);
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-        QCOMPARE(contents(target), newLevel);
+        QCOMPARE(fileBytes(target), newLevel);
         const DWORD attributes = GetFileAttributesW(wide(link));
         QVERIFY2(attributes != INVALID_FILE_ATTRIBUTES
                      && (attributes & FILE_ATTRIBUTE_REPARSE_POINT),
@@ -258,11 +259,11 @@ private slots:
     void replacingKeepsAttributes()
     {
         const QString level = path(QStringLiteral("level.txt"));
-        QVERIFY(writeBytes(level, oldLevel));
+        QVERIFY(writeFileBytes(level, oldLevel));
         QVERIFY(setAttributes(level, FILE_ATTRIBUTE_HIDDEN));
         const auto failure = WriteLevelFile(level, newLevel);
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
-        QCOMPARE(contents(level), newLevel);
+        QCOMPARE(fileBytes(level), newLevel);
         QVERIFY2(GetFileAttributesW(wide(level)) & FILE_ATTRIBUTE_HIDDEN,
                  "the hidden attribute was lost");
     }
@@ -296,8 +297,8 @@ private slots:
         QFETCH(DWORD, error);
         QFETCH(bool, missing);
         QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("folder")));
-        QVERIFY(writeBytes(scratch.filePath(QStringLiteral("huge.txt")),
-                           QByteArray(plainFileLimit + 1, 'W')));
+        QVERIFY(writeFileBytes(scratch.filePath(QStringLiteral("huge.txt")),
+                               QByteArray(plainFileLimit + 1, 'W')));
         LevelGrid grid;
         const auto failure
             = saving ? WriteLevelFile(path(name), newLevel) : ReadLevel(path(name), grid);
@@ -336,7 +337,9 @@ private slots:
         LevelGrid saved;
         saved.SetNib('W', 21);
         QVERIFY(!WriteLevelFile(level, LevelText(saved)));
-        QCOMPARE(contents(level).size(), 330);
+        const std::optional<QByteArray> written = fileBytes(level);
+        QVERIFY(written);
+        QCOMPARE(written->size(), 330);
         LevelGrid loaded;
         const auto failure = ReadLevel(level, loaded);
         QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));

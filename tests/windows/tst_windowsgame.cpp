@@ -46,10 +46,10 @@ class WindowsGameTest : public QObject
         QDeadlineTimer deadline(20000);
         while (!QFile::exists(report()) && !deadline.hasExpired())
             QThread::msleep(50);
-        QFile file(report());
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = fileBytes(report());
+        if (!bytes)
             return {QStringLiteral("(no report from the stand-in game)")};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
 private slots:
@@ -122,7 +122,7 @@ private slots:
         const QString path = folder(QStringLiteral("levels/") + level);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         if (given != QLatin1String("2"))
-            QVERIFY(writeBytes(path, ansiFirstRow + "\r\n"));
+            QVERIFY(writeFileBytes(path, ansiFirstRow + "\r\n"));
         const auto failure = StartGame(path, folder(QStringLiteral("editor")));
         if (given == QLatin1String("2")) {
             QVERIFY2(failure, "the game was started");
@@ -181,7 +181,7 @@ private slots:
     void startFailureHasTheSystemsText()
     {
         // A file named like the game that is no program: CreateProcessW refuses it.
-        QVERIFY(writeBytes(folder(QStringLiteral("editor\\vorrin2.exe")), "MZ not a program"));
+        QVERIFY(writeFileBytes(folder(QStringLiteral("editor\\vorrin2.exe")), "MZ not a program"));
         const auto failure = StartGame(folder(QStringLiteral("levels\\lvl.txt")),
                                        folder(QStringLiteral("editor")));
         QVERIFY2(failure, "the broken program started");

@@ -445,7 +445,7 @@ private slots:
         QVERIFY(install());
         const QString level = program(QStringLiteral("my level.txt"));
         const QByteArray levelBytes = QByteArray(330, 'P');
-        QVERIFY(writeBytes(level, levelBytes));
+        QVERIFY(writeFileBytes(level, levelBytes));
         QSettings setting(settingKey, QSettings::NativeFormat);
         const QVariant before = setting.value(QStringLiteral("LastEdited"));
         const auto restore = qScopeGuard([&] {
@@ -459,7 +459,7 @@ private slots:
 
         QVERIFY(runUninstaller(folder));
         isInstalled = false;
-        QCOMPARE(contents(level), levelBytes);
+        QCOMPARE(fileBytes(level), levelBytes);
         QCOMPARE(QSettings(settingKey, QSettings::NativeFormat)
                      .value(QStringLiteral("LastEdited"))
                      .toString(),

@@ -100,7 +100,7 @@ private slots:
     {
         QFETCH(bool, throughStandardInput);
         const Run checked = throughStandardInput
-            ? run({QStringLiteral("check"), QStringLiteral("-")}, contents(arena))
+            ? run({QStringLiteral("check"), QStringLiteral("-")}, fixtureBytes(arena))
             : run({QStringLiteral("check"), arena});
         const QString named = throughStandardInput ? QStringLiteral("standard input") : arena;
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
@@ -153,7 +153,7 @@ private slots:
         QVERIFY2(toOutput.out.startsWith("\x89PNG\r\n\x1a\n"),
                  qPrintable(QStringLiteral("stdout begins %1")
                                 .arg(QString::fromLatin1(toOutput.out.left(8).toHex(' ')))));
-        QCOMPARE(toOutput.out, contents(file(QStringLiteral("arena.png"))));
+        QCOMPARE(toOutput.out, fileBytes(file(QStringLiteral("arena.png"))));
     }
 
     void roundTrip_data()
@@ -172,12 +172,12 @@ private slots:
         const Run imported = run({QStringLiteral("import"), file(map), QStringLiteral("-o"),
                                   file(QStringLiteral("back.txt"))});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-        QCOMPARE(contents(file(QStringLiteral("back.txt"))), contents(arena));
+        QCOMPARE(fileBytes(file(QStringLiteral("back.txt"))), fixtureBytes(arena));
         const Run printed
             = run({QStringLiteral("import"), file(map), QStringLiteral("-o"), QStringLiteral("-")});
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
         QCOMPARE(printed.out.size(), 330);
-        QCOMPARE(printed.out, contents(arena));
+        QCOMPARE(printed.out, fixtureBytes(arena));
     }
 
     // The program saves a level where the path passes 260 characters, as its manifest allows.
@@ -192,7 +192,7 @@ private slots:
         for (int time = 0; time < 2; ++time) { // a new file, then over it
             const Run imported = run({QStringLiteral("import"), map, QStringLiteral("-o"), level});
             QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-            QCOMPARE(contents(level), contents(arena));
+            QCOMPARE(fileBytes(level), fixtureBytes(arena));
         }
     }
 
@@ -218,7 +218,7 @@ private slots:
         const Run imported
             = run({QStringLiteral("import"), path, QStringLiteral("-o"), QStringLiteral("-")});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-        QCOMPARE(imported.out, contents(maps + QStringLiteral("/expected.txt")));
+        QCOMPARE(imported.out, fixtureBytes(maps + QStringLiteral("/expected.txt")));
     }
 
     void pictureBesideMap()
@@ -227,8 +227,10 @@ private slots:
         const Run exported = run({QStringLiteral("export"), arena, QStringLiteral("-o"),
                                   file(QStringLiteral("maps\\arena.tmx"))});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
-        const QByteArray written = contents(file(QStringLiteral("maps\\arena.tmx")));
-        QVERIFY2(written.contains("<image source=\"arena-nibs.png\""), written.constData());
+        const std::optional<QByteArray> written
+            = fileBytes(file(QStringLiteral("maps\\arena.tmx")));
+        QVERIFY(written);
+        QVERIFY2(written->contains("<image source=\"arena-nibs.png\""), written->constData());
         QVERIFY(QFile::exists(file(QStringLiteral("maps\\arena-nibs.png"))));
         QCOMPARE(entries(scratch->filePath(QStringLiteral("maps"))),
                  QStringList({QStringLiteral("arena-nibs.png"), QStringLiteral("arena.tmx")}));
@@ -327,7 +329,7 @@ private slots:
         const QStringList kept = {QStringLiteral("readonly.tmx"), QStringLiteral("held.tmx"),
                                   QStringLiteral("ro-nibs.png"), QStringLiteral("inuse-nibs.png")};
         for (const QString &name : kept + QStringList{QStringLiteral("plain.txt")})
-            QVERIFY(writeBytes(file(name), old));
+            QVERIFY(writeFileBytes(file(name), old));
         for (const char *name : {"readonly.tmx", "ro-nibs.png"})
             QVERIFY(setAttributes(file(QLatin1String(name)), FILE_ATTRIBUTE_READONLY));
         for (const char *name : {"folder.tmx", "dir-nibs.png"})
@@ -358,7 +360,7 @@ private slots:
         for (HANDLE handle : held)
             CloseHandle(handle);
         for (const QString &name : kept)
-            QVERIFY2(contents(file(name)) == old, qPrintable(name + QStringLiteral(" changed")));
+            QVERIFY2(fileBytes(file(name)) == old, qPrintable(name + QStringLiteral(" changed")));
     }
 
     // A folder that takes no new file, while the files in it may be written: export asks it
@@ -382,7 +384,7 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         const QByteArray old("not a map\r\n");
         for (const QString &name : existing)
-            QVERIFY(writeBytes(folder + QLatin1Char('/') + name, old));
+            QVERIFY(writeFileBytes(folder + QLatin1Char('/') + name, old));
         const Immutable lock(folder);
         if (!lock.refusal().isEmpty())
             QSKIP(qPrintable(lock.refusal()));
@@ -399,7 +401,7 @@ private slots:
                           systemText(ERROR_ACCESS_DENIED)));
         QCOMPARE(entries(folder), existing);
         for (const QString &name : existing)
-            QVERIFY2(contents(folder + QLatin1Char('/') + name) == old,
+            QVERIFY2(fileBytes(folder + QLatin1Char('/') + name) == old,
                      qPrintable(name + QStringLiteral(" changed")));
     }
 };

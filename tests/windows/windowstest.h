@@ -1,9 +1,9 @@
 #pragma once
 // Small helpers of the Windows tests: wide names, attributes, the system's own failure texts.
 
-#include <QByteArray>
+#include "../filebytes.h"
+
 #include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <qt_windows.h>
@@ -30,19 +30,6 @@ inline QString systemText(DWORD error)
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, error, 0, buffer, 512, nullptr);
     return QString::fromWCharArray(buffer, int(length)).trimmed();
-}
-
-inline QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
 }
 
 // Wine answers a few questions of the real system differently; tests say so when they skip.

@@ -61,7 +61,7 @@ inline QString setImmutable(const QString &path, bool on)
     // A safety net: chattr takes a few milliseconds.
     const QDeadlineTimer deadline(10000);
     for (;;) {
-        const QByteArray said = contents(statusFile);
+        const QByteArray said = fileBytes(statusFile).value_or(QByteArray());
         if (said.endsWith('\n')) // written whole
             return said == "0\n" ? QString()
                                  : QStringLiteral("chattr %1 %2 failed (it needs ext4 or a file "
