@@ -705,7 +705,7 @@ private slots:
         QTemporaryDir editorFolder;
         QVERIFY(QDir(editorFolder.path()).mkdir(QStringLiteral("path")));
         if (windowsGame)
-            QVERIFY(writeFile(editorFolder.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
+            QVERIFY(writeFileBytes(editorFolder.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
         if (!chosen.isEmpty())
             qputenv("VORRIN_GAME", chosen.toUtf8());
         const TestLevelRun run

@@ -112,10 +112,10 @@ private slots:
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
         const QString config = scratch.filePath(QStringLiteral("CPackConfig.cmake"));
-        QVERIFY(writeFile(config,
-                          "include(\"" BUILD_DIR "/CPackConfig.cmake\")\n"
-                          "set(CPACK_VORRIN_LACKS \"no man pages;no Windows game launcher\")\n"
-                          "set(CPACK_VORRIN_INSTALL \"scdoc;g++-mingw-w64-x86-64-posix\")\n"));
+        QVERIFY(writeFileBytes(config,
+                               "include(\"" BUILD_DIR "/CPackConfig.cmake\")\n"
+                               "set(CPACK_VORRIN_LACKS \"no man pages;no Windows game launcher\")\n"
+                               "set(CPACK_VORRIN_INSTALL \"scdoc;g++-mingw-w64-x86-64-posix\")\n"));
         QProcess cpack;
         cpack.setWorkingDirectory(QStringLiteral(BUILD_DIR));
         cpack.setProcessChannelMode(QProcess::MergedChannels);
@@ -157,10 +157,10 @@ private slots:
         for (const char *name : {"cache", "kept", "gone"})
             QVERIFY(here.mkdir(QLatin1String(name)));
         const QString configuration = here.filePath(QStringLiteral("fonts.conf"));
-        QVERIFY(writeFile(configuration,
-                          "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
-                              + QFile::encodeName(here.filePath(QStringLiteral("cache")))
-                              + "</cachedir></fontconfig>\n"));
+        QVERIFY(writeFileBytes(configuration,
+                               "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                   + QFile::encodeName(here.filePath(QStringLiteral("cache")))
+                                   + "</cachedir></fontconfig>\n"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
         const auto runWithFonts = [&](const QString &program, const QStringList &arguments) {

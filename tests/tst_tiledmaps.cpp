@@ -193,7 +193,7 @@ private:
             struct stat info;
             const QString file = path + QLatin1Char('/') + name;
             files.insert(name,
-                         {contentsOf(file),
+                         {fileBytes(file).value_or(QByteArray()),
                           ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino
                                                                                   : 0});
         }
@@ -556,8 +556,8 @@ private slots:
                                               {NativePath(picture), "the picture"}, true);
         QVERIFY2(std::holds_alternative<QList<ExportFile>>(plan), "export refused");
         QCOMPARE(writeExport(std::get<QList<ExportFile>>(plan)).has_value(), false);
-        QCOMPARE(contentsOf(QFile::decodeName(map)), QByteArray("the map"));
-        QCOMPARE(contentsOf(QFile::decodeName(picture)), QByteArray("the picture"));
+        QCOMPARE(fileBytes(QFile::decodeName(map)), QByteArray("the map"));
+        QCOMPARE(fileBytes(QFile::decodeName(picture)), QByteArray("the picture"));
         QCOMPARE(QDir(path).entryList(QDir::Files | QDir::Hidden), names);
         if (kept == u"attribute") {
             char read[256] = {};
@@ -566,7 +566,7 @@ private slots:
             QCOMPARE(QByteArray(read), origin);
         }
         if (kept == u"second name")
-            QCOMPARE(contentsOf(QFile::decodeName(secondName)), QByteArray("the map"));
+            QCOMPARE(fileBytes(QFile::decodeName(secondName)), QByteArray("the map"));
         if (kept == u"mode") {
             struct stat info;
             QCOMPARE(::stat(picture.constData(), &info), 0);
@@ -607,8 +607,8 @@ private slots:
         QCOMPARE(exported.status, 0);
         QCOMPARE(QDir(path).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("m-nibs.png"), QStringLiteral("m.tmx")}));
-        QCOMPARE(contentsOf(QFile::decodeName(mapPath)), QByteArray("the map"));
-        QCOMPARE(contentsOf(QFile::decodeName(picturePath)), QByteArray("the picture"));
+        QCOMPARE(fileBytes(QFile::decodeName(mapPath)), QByteArray("the map"));
+        QCOMPARE(fileBytes(QFile::decodeName(picturePath)), QByteArray("the picture"));
     }
 
     // Export writes the picture and the map, or leaves both as they were: a map over the file

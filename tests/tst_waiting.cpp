@@ -4,6 +4,7 @@
 #include "editor/cellgrid.h"
 #include "editor/waitingbox.h"
 #include "editorfixture.h"
+#include "filebytes.h"
 #include "files/gamestart.h"
 #include "scripteddesktop.h"
 
@@ -196,7 +197,7 @@ private slots:
             // The level can go elsewhere at once.
             desktop.chooserResults = {local};
             form.Savemap->click();
-            report += '\n' + readFile(local);
+            report += '\n' + fileBytes(local).value_or(QByteArray());
             return 0;
         });
         QVERIFY2(result.status == 0, "the command still waited after 20 s");
@@ -246,7 +247,7 @@ private slots:
         // What Load, start-up and an unchanged Test Level find there.
         if (command == Command::Load || command == Command::Startup
             || command == Command::TestUnchanged)
-            QVERIFY(writeFile(file, levelFileText(paintedRows())));
+            QVERIFY(writeFileBytes(file, levelFileText(paintedRows())));
 
         const ChildResult result = child.run(60, [&](QByteArray &report) {
             // The window's own events go on meanwhile: this timer stands for its paints and
@@ -287,7 +288,7 @@ private slots:
         // A second's worth of the window's timers ran while the volume was waited for.
         QVERIFY2(lines.value(4).toInt() >= 10, lines.value(4));
         // Every command read or wrote the painted level, and ended as it does on a local disk.
-        QCOMPARE(readFile(file), levelFileText(paintedRows()));
+        QCOMPARE(fileBytes(file), levelFileText(paintedRows()));
         switch (command) {
         case Command::Save:
             QCOMPARE(lines.value(1),
@@ -339,7 +340,7 @@ private slots:
         if (!volume.ready())
             QSKIP(qPrintable(volume.whyNot()));
         const QString file = volume.path() + QStringLiteral("/level.txt");
-        QVERIFY(writeFile(file, levelFileText(walledRows())));
+        QVERIFY(writeFileBytes(file, levelFileText(walledRows())));
         QVERIFY(QFileInfo::exists(file)); // its name and attributes are in the kernel's cache
         QVERIFY(volume.stop());
         const QString local = folder.filePath(QStringLiteral("rescued.txt"));
@@ -368,7 +369,7 @@ private slots:
         QCOMPARE(lines.value(1), flat(box));
         QCOMPARE(lines.value(2),
                  command == Command::TestUnchanged ? QByteArray("01") : QByteArray("11"));
-        QCOMPARE(readFile(local), levelFileText(paintedRows()));
+        QCOMPARE(fileBytes(local), levelFileText(paintedRows()));
     }
 
     // The config folder on a volume that answers slowly, as a network home does: the setting's
@@ -380,7 +381,7 @@ private slots:
         if (!volume.ready())
             QSKIP(qPrintable(volume.whyNot()));
         const QString level = folder.filePath(QStringLiteral("start.txt"));
-        QVERIFY(writeFile(level, levelFileText(paintedRows())));
+        QVERIFY(writeFileBytes(level, levelFileText(paintedRows())));
         const QString config = volume.path() + QStringLiteral("/config");
         QVERIFY(QDir().mkdir(config));
         const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
@@ -391,9 +392,10 @@ private slots:
             Form1 form(desktop, level);
             QCOMPARE(rowsOf(form.level()), paintedRows());
             // Until the write lands, or fails the start-up.
-            QTRY_VERIFY_WITH_TIMEOUT(readFile(settings).contains(level.toUtf8())
-                                         || !form.state().startupDone,
-                                     30000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                fileBytes(settings).value_or(QByteArray()).contains(level.toUtf8())
+                    || !form.state().startupDone,
+                30000);
             QCoreApplication::processEvents(); // the write's outcome reaches the window
             QVERIFY(form.state().startupDone);
             form.cmdclear->click();
@@ -453,7 +455,7 @@ private slots:
         QCOMPARE(boxes.size(), 2); // "File saved as", then the failure
         QVERIFY2(boxes.value(1).startsWith(flat(gameNotAnswered)), boxes.value(1));
         QCOMPARE(lines.value(2), QByteArray("11"));
-        QCOMPARE(readFile(level), levelFileText(paintedRows()));
+        QCOMPARE(fileBytes(level), levelFileText(paintedRows()));
     }
 
     // A step that answers at once shows nothing and asks nothing: no box, no wait.

@@ -179,7 +179,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, feature);
-        const auto list = MissingQt::read(QString::fromUtf8(contentsOf(featuresPath)));
+        const auto list = MissingQt::read(QString::fromUtf8(fixtureBytes(featuresPath)));
         if (!list)
             QFAIL(qPrintable(list.error()));
         const auto kind = name.contains(QLatin1String("::")) ? SourceUse::Kind::Target
@@ -193,13 +193,13 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("app")));
-        QVERIFY(writeFile(folder.filePath(QStringLiteral("app/main.cpp")),
-                          "#include <QCoreApplication>\n#include <qcommandlineparser.h>\n"
-                          "// QCommandLineParser is named here, and in code below.\n"
-                          "int main() { QCommandLineParser parser; }\n"));
-        QVERIFY(writeFile(folder.filePath(QStringLiteral("CMakeLists.txt")),
-                          "target_link_libraries(app PRIVATE Qt6::Core Qt6::Network)\n"));
-        QVERIFY(writeFile(folder.filePath(QStringLiteral("clean.cpp")), "int clean;\n"));
+        QVERIFY(writeFileBytes(folder.filePath(QStringLiteral("app/main.cpp")),
+                               "#include <QCoreApplication>\n#include <qcommandlineparser.h>\n"
+                               "// QCommandLineParser is named here, and in code below.\n"
+                               "int main() { QCommandLineParser parser; }\n"));
+        QVERIFY(writeFileBytes(folder.filePath(QStringLiteral("CMakeLists.txt")),
+                               "target_link_libraries(app PRIVATE Qt6::Core Qt6::Network)\n"));
+        QVERIFY(writeFileBytes(folder.filePath(QStringLiteral("clean.cpp")), "int clean;\n"));
         QVERIFY(QFile::copy(featuresPath, folder.filePath(QStringLiteral("features.txt"))));
 
         QString said;
