@@ -164,7 +164,7 @@ private slots:
             if (!file.resize(qint64(1) << 40)) // a hole: costs no disk
                 QSKIP("this file system holds no sparse terabyte");
         } else if (kind == QLatin1String("lossy")) {
-            QVERIFY(writeNativeFile(nativeName(folder.path(), "bad input\xff.txt"), bytes));
+            QVERIFY(writeNativeFileBytes(nativeName(folder.path(), "bad input\xff.txt"), bytes));
             source = path(QStringLiteral("bad input\uFFFD.txt"));
         } else if (kind.startsWith(QLatin1Char('/')))
             source = kind;
@@ -217,7 +217,7 @@ private slots:
     {
         const QByteArray named = nativeName(folder.path(), "lvl\xff.txt");
         const QByteArray old = levelFileText(incomingRows());
-        QVERIFY(writeNativeFile(named, old));
+        QVERIFY(writeNativeFileBytes(named, old));
         const QStringList before = entries();
         ScriptedDesktop desktop;
         Form1 form(desktop, QString());
@@ -231,7 +231,7 @@ private slots:
                              saveAdvice));
         QVERIFY(form.state().levelChanged);
         QCOMPARE(entries(), before);
-        QCOMPARE(readNativeFile(named), old);
+        QCOMPARE(nativeFileBytes(named), old);
         QCOMPARE(::unlink(named.constData()), 0); // Qt's own removal cannot name it
     }
 

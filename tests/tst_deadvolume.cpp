@@ -5,6 +5,7 @@
 
 #include "deadvolume.h"
 #include "inchild.h"
+#include "nativefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ QByteArray nameOf(const DeadVolume &volume, const char *file)
     return QFile::encodeName(volume.path()) + '/' + file;
 }
 
+// Makes a new file and flushes it, so that the volume is asked to create, write and flush it.
 bool writeFile(const QByteArray &path, const QByteArray &bytes)
 {
     const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -36,12 +38,6 @@ bool writeFile(const QByteArray &path, const QByteArray &bytes)
         && ::write(file, bytes.constData(), size_t(bytes.size())) == bytes.size()
         && ::fsync(file) == 0;
     return file >= 0 && ::close(file) == 0 && written;
-}
-
-QByteArray bytesOf(const QByteArray &path)
-{
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
 }
 
 QStringList namesIn(const DeadVolume &volume)
@@ -88,14 +84,14 @@ private slots:
 
         QVERIFY(writeFile(level, "first"));
         QVERIFY(!writeFile(level, "again")); // O_EXCL: it is there
-        QCOMPARE(bytesOf(level), QByteArray("first"));
+        QCOMPARE(nativeFileBytes(level), QByteArray("first"));
         QVERIFY(writeFile(other, "second"));
         QCOMPARE(::renameat2(AT_FDCWD, other.constData(), AT_FDCWD, level.constData(),
                              RENAME_NOREPLACE),
                  -1);
         QCOMPARE(errno, EEXIST);
         QCOMPARE(::rename(other.constData(), level.constData()), 0);
-        QCOMPARE(bytesOf(level), QByteArray("second"));
+        QCOMPARE(nativeFileBytes(level), QByteArray("second"));
         QCOMPARE(namesIn(volume), QStringList{QStringLiteral("level.txt")});
 
         QCOMPARE(::link(level.constData(), link.constData()), 0);
@@ -118,7 +114,7 @@ private slots:
         QCOMPARE(errno, ENODATA);
 
         QCOMPARE(::truncate(level.constData(), 3), 0);
-        QCOMPARE(bytesOf(level), QByteArray("sec"));
+        QCOMPARE(nativeFileBytes(level), QByteArray("sec"));
         const int file = ::open(level.constData(), O_WRONLY | O_CLOEXEC);
         QVERIFY(file >= 0);
         const bool allocated = ::fallocate(file, 0, 0, 4096) == 0;
@@ -126,7 +122,9 @@ private slots:
         QVERIFY(allocated);
         QCOMPARE(::stat(level.constData(), &attributes), 0);
         QCOMPARE(attributes.st_size, off_t(4096));
-        QCOMPARE(bytesOf(level).left(4), QByteArray("sec\0", 4));
+        const std::optional<QByteArray> grown = nativeFileBytes(level);
+        QVERIFY2(grown, "the grown level cannot be read");
+        QCOMPARE(grown->left(4), QByteArray("sec\0", 4));
 
         QCOMPARE(::mkdir(nameOf(volume, "folder").constData(), 0755), 0);
         QCOMPARE(namesIn(volume),
@@ -150,7 +148,7 @@ private slots:
         const ChildResult result = runInChild({nobody, 0, 10}, [&](QByteArray &report) {
             const bool refused = !writeFile(root + "/mine.txt", "no") && errno == EACCES;
             const bool written = writeFile(theirs + "/mine.txt", "yes");
-            report = bytesOf(theirs + "/mine.txt");
+            report = nativeFileBytes(theirs + "/mine.txt").value_or("(cannot read)");
             return refused && written ? 0 : 1;
         });
         if (result.status == couldNotSwitchUser)
@@ -169,7 +167,7 @@ private slots:
         if (!volume.ready())
             QSKIP(qPrintable(volume.whyNot()));
         QVERIFY(writeFile(nameOf(volume, "level.txt"), "slow"));
-        QCOMPARE(bytesOf(nameOf(volume, "level.txt")), QByteArray("slow"));
+        QCOMPARE(nativeFileBytes(nameOf(volume, "level.txt")), QByteArray("slow"));
         // A missing name is never kept, so each look at it is one request.
         QElapsedTimer clock;
         clock.start();
@@ -199,7 +197,7 @@ private slots:
             const QByteArray path = nameOf(volume, file.constData());
             if (kind == DeadVolume::Kind::Stoppable) {
                 QVERIFY(writeFile(path, "before"));
-                QCOMPARE(bytesOf(path), QByteArray("before"));
+                QCOMPARE(nativeFileBytes(path), QByteArray("before"));
                 QVERIFY(volume.stop());
             }
             child.start([&](QByteArray &report) { return readFails(path, report); });

@@ -6,6 +6,7 @@
 // shared sticky folders follow the program's own rule, so no case depends on the kernel's
 // fs.protected_symlinks.
 
+#include "filebytes.h"
 #include "files/levelfile.h"
 #include "files/plainfile.h"
 #include "inchild.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QScopedArrayPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,7 +114,7 @@ bool setInodeFlags(const QString &path, int flags)
 
 // All that a save must keep of the file it saves to, and its bytes.
 struct Snapshot {
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     uid_t owner = 0;
     gid_t group = 0;
     mode_t mode = 0;
@@ -128,9 +130,8 @@ struct Snapshot {
         struct stat info;
         if (::stat(native(path).constData(), &info) != 0)
             return std::nullopt;
-        QFile file(path);
         Snapshot s;
-        s.bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        s.bytes = fileBytes(path);
         s.owner = info.st_uid;
         s.group = info.st_gid;
         s.mode = info.st_mode & 07777;
@@ -336,19 +337,6 @@ class LevelFileTest : public QObject
 
     QString path(const QString &name) const { return folder.filePath(name); }
 
-    static QByteArray contents(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-
-    static void put(const QString &file, const QByteArray &bytes)
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-
     // Every name under the test folder, hidden ones and those in subfolders included.
     QStringList entries() const
     {
@@ -399,13 +387,13 @@ class LevelFileTest : public QObject
 
     Arrange oldFile(QByteArray old = oldLevel)
     {
-        return [this, old](Case &c, QString &) { put(c.target, old); };
+        return [old](Case &c, QString &) { QVERIFY(writeFileBytes(c.target, old)); };
     }
 
     Arrange withMode(mode_t mode)
     {
-        return [this, mode](Case &c, QString &) {
-            put(c.target, oldLevel);
+        return [mode](Case &c, QString &) {
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             QCOMPARE(::chmod(native(c.target).constData(), mode), 0);
         };
     }
@@ -415,7 +403,7 @@ class LevelFileTest : public QObject
         return [this, existing](Case &c, QString &) {
             c.target = c.watched = path(QString(251, QLatin1Char('n')) + QStringLiteral(".txt"));
             if (existing)
-                put(c.target, oldLevel);
+                QVERIFY(writeFileBytes(c.target, oldLevel));
         };
     }
 
@@ -438,15 +426,15 @@ class LevelFileTest : public QObject
     Arrange hardLinked(QByteArray old = oldLevel)
     {
         return [this, old](Case &c, QString &) {
-            put(c.target, old);
+            QVERIFY(writeFileBytes(c.target, old));
             addOtherName(c, folder.path());
         };
     }
 
     Arrange aclForNobody()
     {
-        return [this](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+        return [](Case &c, QString &skip) {
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             const QByteArray acl = aclWithNobody();
             if (::setxattr(native(c.target).constData(), aclName, acl.constData(),
                            size_t(acl.size()), 0))
@@ -456,8 +444,8 @@ class LevelFileTest : public QObject
 
     Arrange userAttribute(QByteArray value = "kept")
     {
-        return [this, value](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+        return [value](Case &c, QString &skip) {
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             if (::setxattr(native(c.target).constData(), attributeName, value.constData(),
                            size_t(value.size()), 0)
                 != 0)
@@ -468,8 +456,8 @@ class LevelFileTest : public QObject
     // As a browser marks a download.
     Arrange download()
     {
-        return [this](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+        return [](Case &c, QString &skip) {
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             const char url[] = "https://example.org/castle.txt";
             if (::setxattr(native(c.target).constData(), "user.xdg.origin.url", url, sizeof url - 1,
                            0)
@@ -497,7 +485,7 @@ class LevelFileTest : public QObject
             QDir().mkpath(shared);
             QCOMPARE(::chown(native(shared).constData(), 0, nobody), 0);
             ::chmod(native(shared).constData(), 02775);
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             c.target = c.watched = path(QStringLiteral("team/level.txt"));
             QVERIFY(QFile::rename(path(QStringLiteral("level.txt")), c.target));
             QCOMPARE(::chown(native(c.target).constData(), 0, nobody), 0);
@@ -507,8 +495,8 @@ class LevelFileTest : public QObject
 
     Arrange nobodysFileInRootsFolder()
     {
-        return [this](Case &c, QString &) {
-            put(c.target, oldLevel);
+        return [](Case &c, QString &) {
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             QCOMPARE(::chown(native(c.target).constData(), nobody, nobody), 0);
         };
     }
@@ -516,7 +504,7 @@ class LevelFileTest : public QObject
     Arrange rootsWorldWritableFileInStickyFolder()
     {
         return [this](Case &c, QString &) {
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             QDir().mkpath(path(QStringLiteral("sticky")));
             ::chmod(native(path(QStringLiteral("sticky"))).constData(), 01777);
             c.target = c.watched = path(QStringLiteral("sticky/level.txt"));
@@ -533,7 +521,7 @@ class LevelFileTest : public QObject
             QDir().mkpath(theirs);
             QCOMPARE(::chown(native(theirs).constData(), nobody, nobody), 0);
             c.target = c.watched = theirs + QStringLiteral("/level.txt");
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             QCOMPARE(::chown(native(c.target).constData(), owner, owner), 0);
             QCOMPARE(::chmod(native(c.target).constData(), mode), 0);
         };
@@ -552,7 +540,7 @@ class LevelFileTest : public QObject
             QCOMPARE(::chmod(native(sticky).constData(), 01777), 0);
             QCOMPARE(::chown(native(sticky).constData(), folderOwner, folderOwner), 0);
             c.watched = path(QStringLiteral("real/level.txt"));
-            put(c.watched, oldLevel);
+            QVERIFY(writeFileBytes(c.watched, oldLevel));
             const bool folderLink = to == LinkTo::LevelsFolder;
             const QString link
                 = sticky + (folderLink ? QStringLiteral("/real") : QStringLiteral("/level.txt"));
@@ -570,7 +558,7 @@ class LevelFileTest : public QObject
                 return;
             }
             c.target = c.watched = smallDisk + QStringLiteral("/level.txt");
-            put(c.target, inPlace ? QByteArray("old level") : oldLevel);
+            QVERIFY(writeFileBytes(c.target, inPlace ? QByteArray("old level") : oldLevel));
             if (inPlace) {
                 addOtherName(c, smallDisk);
                 c.text = QByteArray(8192, 'P'); // more pages than the old level's one
@@ -583,7 +571,7 @@ class LevelFileTest : public QObject
     Arrange inodeFlag(int flag)
     {
         return [this, flag](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             if (!setInodeFlags(c.target, inodeFlags(c.target) | flag))
                 skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
             flagged.append(c.target);
@@ -595,7 +583,7 @@ class LevelFileTest : public QObject
     Arrange folderFlag(int flag)
     {
         return [this, flag](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             if (!setInodeFlags(folder.path(), inodeFlags(folder.path()) | flag))
                 skip = QStringLiteral("no inode flags here (%1)").arg(errnoText());
             flagged.append(folder.path());
@@ -605,7 +593,7 @@ class LevelFileTest : public QObject
     Arrange folderDefaultAcl()
     {
         return [this](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             ::chmod(native(c.target).constData(), 0660);
             const QByteArray acl = aclWithNobody();
             if (::setxattr(native(folder.path()).constData(), defaultAclName, acl.constData(),
@@ -618,9 +606,9 @@ class LevelFileTest : public QObject
     Arrange fileMountedOver()
     {
         return [this](Case &c, QString &skip) {
-            put(c.target, oldLevel);
+            QVERIFY(writeFileBytes(c.target, oldLevel));
             const QString source = path(QStringLiteral("mounted.txt"));
-            put(source, oldLevel);
+            QVERIFY(writeFileBytes(source, oldLevel));
             if (::mount(native(source).constData(), native(c.target).constData(), nullptr, MS_BIND,
                         nullptr)
                 != 0)
@@ -862,7 +850,7 @@ private slots:
         else
             QCOMPARE(after->inode, before->inode);
         if (!c.otherName.isEmpty())
-            QCOMPARE(contents(c.otherName), after->bytes);
+            QCOMPARE(fileBytes(c.otherName), after->bytes);
     }
 
     void refusals_data()
@@ -892,7 +880,7 @@ private slots:
             QDir().mkpath(target);
         } else if (kind == QLatin1String("read-only")) {
             target = kept = path(QStringLiteral("locked.txt"));
-            put(target, oldLevel);
+            QVERIFY(writeFileBytes(target, oldLevel));
             QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         } else if (kind == QLatin1String("fifo")) {
             target = path(QStringLiteral("fifo"));
@@ -900,7 +888,7 @@ private slots:
         } else if (kind == QLatin1String("device"))
             target = QStringLiteral("/dev/null");
         else if (kind == QLatin1String("replaced")) {
-            QVERIFY(writeNativeFile(notUtf8, oldLevel));
+            QVERIFY(writeNativeFileBytes(notUtf8, oldLevel));
             target = path(QStringLiteral("lvl\uFFFD.txt"));
         }
         const QStringList before = entries();
@@ -909,9 +897,9 @@ private slots:
         QCOMPARE(failure->number, number);
         QCOMPARE(entries(), before);
         if (!kept.isEmpty())
-            QCOMPARE(contents(kept), oldLevel);
+            QCOMPARE(fileBytes(kept), oldLevel);
         if (kind == QLatin1String("replaced")) {
-            QCOMPARE(readNativeFile(notUtf8), oldLevel);
+            QCOMPARE(nativeFileBytes(notUtf8), oldLevel);
             QCOMPARE(::unlink(notUtf8.constData()), 0); // Qt's own removal cannot name it
         }
     }
@@ -920,12 +908,12 @@ private slots:
     {
         QDir().mkpath(path(QStringLiteral("real")));
         const QString real = path(QStringLiteral("real/level.txt"));
-        put(real, oldLevel);
+        QVERIFY(writeFileBytes(real, oldLevel));
         const QString link = path(QStringLiteral("link.txt"));
         QVERIFY(QFile::link(QStringLiteral("real/level.txt"), link));
         QCOMPARE(WriteLevelFile(link, newLevel), std::nullopt);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(contents(real), newLevel);
+        QCOMPARE(fileBytes(real), newLevel);
     }
 
     // Saves killed with SIGKILL at any moment leave a complete level or none. A new file has no
@@ -934,7 +922,7 @@ private slots:
     void killedSavesLeaveNothing()
     {
         const QString replaced = path(QStringLiteral("level replaced.txt"));
-        put(replaced, newLevel);
+        QVERIFY(writeFileBytes(replaced, newLevel));
         for (int round = 0; round < 20; ++round) {
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
@@ -956,7 +944,7 @@ private slots:
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
             QVERIFY2(name.startsWith(QLatin1String("level ")), qPrintable(name));
-            QCOMPARE(contents(path(name)), newLevel);
+            QCOMPARE(fileBytes(path(name)), newLevel);
         }
     }
 
@@ -981,12 +969,12 @@ private slots:
             path(QStringLiteral(".vorrin-%1-.tmp").arg(gone)),     // not of the kind
             path(QStringLiteral("vorrin-%1-x6.tmp").arg(gone)),    // not of the kind
         };
-        put(removed, oldLevel);
+        QVERIFY(writeFileBytes(removed, oldLevel));
         for (const QString &name : kept) {
             if (name.endsWith(QLatin1String("x4.tmp")))
                 QVERIFY(QDir().mkpath(name));
             else
-                put(name, oldLevel);
+                QVERIFY(writeFileBytes(name, oldLevel));
         }
         QCOMPARE(::chown(native(kept[1]).constData(), nobody, nobody), 0);
         const QString level = path(QStringLiteral("level.txt"));
@@ -1040,8 +1028,8 @@ private slots:
         QVERIFY(QDir().mkpath(mine));
         const QString theirLevel = theirs + QStringLiteral("/level.txt");
         const QString myLevel = mine + QStringLiteral("/level.txt");
-        put(theirLevel, oldLevel);
-        put(myLevel, oldLevel);
+        QVERIFY(writeFileBytes(theirLevel, oldLevel));
+        QVERIFY(writeFileBytes(myLevel, oldLevel));
         QCOMPARE(::chown(native(theirs).constData(), nobody, nobody), 0);
         QCOMPARE(::chown(native(theirLevel).constData(), nobody, nobody), 0);
         QVERIFY(QFile::link(theirs, swap));
@@ -1143,7 +1131,7 @@ private slots:
             return;
         const QString otherName = path(QStringLiteral("other name.txt"));
         const std::optional<Snapshot> before = Snapshot::of(c.watched);
-        const QByteArray otherBefore = contents(otherName);
+        const std::optional<QByteArray> otherBefore = fileBytes(otherName);
         const QStringList names = entries();
 
         const int answer = saveWithInjections(c.target, injections);
@@ -1162,7 +1150,7 @@ private slots:
         QCOMPARE(after->inode, before->inode);
         QCOMPARE(after->mode, before->mode);
         QCOMPARE(after->links, before->links);
-        QCOMPARE(contents(otherName), otherBefore);
+        QCOMPARE(fileBytes(otherName), otherBefore);
     }
 
     // A write in place whose old bytes cannot all be put back says so; one whose old bytes
@@ -1261,22 +1249,27 @@ private slots:
                 ? killedAt(c.target, call, nth)
                 : saveWithInjections(c.target, {{call, nth, result}});
             const std::optional<Snapshot> after = Snapshot::of(c.watched);
-            const QByteArray bytes = after ? after->bytes : QByteArray();
-            const QByteArray old = before ? before->bytes : QByteArray();
+            const std::optional<QByteArray> bytes = after ? after->bytes : std::nullopt;
+            const std::optional<QByteArray> old = before ? before->bytes : std::nullopt;
+            const QScopedArrayPointer<char> shown(toString(bytes));
+            const QString holding
+                = QStringLiteral(", and it holds ") + QString::fromUtf8(shown.data());
             if (result == killed) {
                 // Killed between the new bytes and the cut to their length, a file written in
                 // place holds the new level, then what was past it.
-                const bool uncut = old.size() > c.text.size() && bytes.startsWith(c.text)
-                    && bytes.mid(c.text.size()) == old.mid(c.text.size());
+                const bool uncut = old && bytes && old->size() > c.text.size()
+                    && bytes->startsWith(c.text)
+                    && bytes->mid(c.text.size()) == old->mid(c.text.size());
                 QVERIFY2((after.has_value() == before.has_value() && bytes == old)
                              || (after && (bytes == c.text || uncut)),
-                         qPrintable(at));
+                         qPrintable(at + QStringLiteral(": killed") + holding));
                 continue;
             }
             QVERIFY2(answer >= 0, qPrintable(at + QStringLiteral(": the save did not end")));
             if (answer == 0) {
                 QVERIFY2(after && bytes == c.text,
-                         qPrintable(at + QStringLiteral(": saved, but not the new level")));
+                         qPrintable(at + QStringLiteral(": saved, but not the new level")
+                                    + holding));
                 QStringList expected = names;
                 if (!names.contains(c.watched))
                     expected.append(c.watched);
@@ -1286,11 +1279,11 @@ private slots:
             }
             QVERIFY2(after.has_value() == before.has_value() && bytes == old,
                      qPrintable(
-                         at
-                         + QStringLiteral(": failed with %1, the old file changed").arg(answer)));
+                         at + QStringLiteral(": failed with %1, the old file changed").arg(answer)
+                         + holding));
             QVERIFY2(entries() == names, qPrintable(at + QStringLiteral(": left a name")));
             if (!c.otherName.isEmpty())
-                QCOMPARE(contents(c.otherName), old);
+                QCOMPARE(fileBytes(c.otherName), old);
         }
         QVERIFY(tried > 0);
     }

@@ -265,8 +265,8 @@ private slots:
                 QSKIP("this file system holds no sparse terabyte");
         } else if (kind == QLatin1String("replaced")) {
             // As a lossy decoding leaves "lvl\xff.txt", a file that exists.
-            QVERIFY(writeNativeFile(nativeName(folder.path(), "lvl\xff.txt"),
-                                    joined(letterRows(), "\r\n")));
+            QVERIFY(writeNativeFileBytes(nativeName(folder.path(), "lvl\xff.txt"),
+                                         joined(letterRows(), "\r\n")));
             path = folder.filePath(QStringLiteral("lvl\uFFFD.txt"));
         } else if (kind == QLatin1String("surrogate"))
             path = folder.filePath(QStringLiteral("lvl")) + QChar(0xDCFF) + QStringLiteral(".txt");
@@ -354,7 +354,7 @@ private slots:
             if (name.endsWith('/'))
                 QCOMPARE(::mkdir(at.constData(), 0700), 0);
             else
-                QVERIFY(writeNativeFile(at, text));
+                QVERIFY(writeNativeFileBytes(at, text));
         }
         const QString path = names.path() + QLatin1Char('/') + typed;
         const auto native = nativePath(path);
@@ -372,7 +372,7 @@ private slots:
             // Saved and loaded under exactly those bytes.
             const auto saved = WriteLevelFile(path, text);
             QVERIFY2(!saved, qPrintable(saved ? saved->text() : QString()));
-            QCOMPARE(readNativeFile(taken->bytes), text);
+            QCOMPARE(nativeFileBytes(taken->bytes), text);
             LevelGrid grid;
             const auto loaded = ReadLevel(path, grid);
             QVERIFY2(!loaded, qPrintable(loaded ? loaded->text() : QString()));

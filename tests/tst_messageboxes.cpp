@@ -208,7 +208,7 @@ private slots:
         const QString levels = QDir(folder.path()).canonicalPath() + QStringLiteral("/latin1");
         QVERIFY(QDir().mkpath(levels));
         const QByteArray named = nativeName(levels, "lvl\xff.txt");
-        QVERIFY(writeNativeFile(named, levelFileText(walledRows())));
+        QVERIFY(writeNativeFileBytes(named, levelFileText(walledRows())));
         QVERIFY(QDir::setCurrent(folder.path()));
         QtDesktop desktop;
         Form1 window(desktop, QString());

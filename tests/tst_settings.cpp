@@ -6,6 +6,7 @@
 #include "chooser/settingsfile_unix.h"
 #include "deadvolume.h"
 #include "failedcalls.h"
+#include "filebytes.h"
 #include "files/descriptor.h"
 #include "inchild.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -63,18 +65,6 @@ class SettingsTest : public QObject
 
     QString settingsFile() const { return config->filePath(QStringLiteral("TarvoVorrin.conf")); }
     QString lockFile() const { return settingsFile() + QStringLiteral(".lock"); }
-
-    static bool writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // Every key QSettings finds in the settings file, with its value.
     QVariantMap allSettings() const
@@ -185,7 +175,7 @@ private slots:
         const QByteArray lock = QFile::encodeName(lockFile());
         if (hostile != Hostile::FifoSettings && hostile != Hostile::HugeSettings
             && hostile != Hostile::PlantedLink)
-            QVERIFY(writeBytes(settingsFile(), keptSettings));
+            QVERIFY(writeFileBytes(settingsFile(), keptSettings));
         const QString linkedFile = config->filePath(QStringLiteral("own/TarvoVorrin.conf"));
 
         QLockFile heldLock(lockFile());
@@ -208,7 +198,7 @@ private slots:
             break;
         case Hostile::UnreadableLock:
         case Hostile::UnreadableFutureLock: {
-            QVERIFY(writeBytes(lockFile(), "1\nvorrin-tarvo\n\n"));
+            QVERIFY(writeFileBytes(lockFile(), "1\nvorrin-tarvo\n\n"));
             QCOMPARE(::chmod(lock.constData(), 0), 0);
             if (hostile == Hostile::UnreadableFutureLock) {
                 const timespec inAnHour[2]
@@ -228,7 +218,7 @@ private slots:
             // The user's own settings elsewhere, and a link to them that someone else put in
             // the config folder, which everyone may write.
             QVERIFY(QDir(config->path()).mkdir(QStringLiteral("own")));
-            QVERIFY(writeBytes(linkedFile, keptSettings));
+            QVERIFY(writeFileBytes(linkedFile, keptSettings));
             QCOMPARE(::chmod(QFile::encodeName(config->path()).constData(), 01777), 0);
             const QByteArray target = QFile::encodeName(linkedFile);
             const ChildResult planted = runInChild({.user = nobody}, [&](QByteArray &) {
@@ -262,7 +252,7 @@ private slots:
         if (hostile == Hostile::PlantedLink) {
             QCOMPARE(::lstat(settings.constData(), &after), 0);
             QVERIFY2(S_ISLNK(after.st_mode), "the planted link was replaced");
-            QCOMPARE(readBytes(linkedFile), keptSettings);
+            QCOMPARE(fileBytes(linkedFile), keptSettings);
         }
     }
 
@@ -271,7 +261,7 @@ private slots:
     // writer on the FIFO.
     void fifoSwappedInWhileTheWriteWaits()
     {
-        QVERIFY(writeBytes(settingsFile(), keptSettings));
+        QVERIFY(writeFileBytes(settingsFile(), keptSettings));
         QLockFile held(lockFile());
         QVERIFY(held.tryLock(0));
         // The waiting write reads the lock to see whether it is stale: then it has looked at
@@ -411,7 +401,7 @@ private slots:
     {
         QFETCH(QByteArray, before);
         if (!before.isNull())
-            QVERIFY(writeBytes(settingsFile(), before));
+            QVERIFY(writeFileBytes(settingsFile(), before));
         QVariantMap expected = allSettings();
         const QString path = QStringLiteral("/levels/new, \"one\".txt");
         expected.insert(lastEditedKey, path);
@@ -435,9 +425,9 @@ private slots:
     void keepsAFileThatWouldLoseAValue()
     {
         QFETCH(QByteArray, before);
-        QVERIFY(writeBytes(settingsFile(), before));
+        QVERIFY(writeFileBytes(settingsFile(), before));
         QCOMPARE(writeLastEdited(QStringLiteral("new.lvl")), QSettings::FormatError);
-        QCOMPARE(readBytes(settingsFile()), before);
+        QCOMPARE(fileBytes(settingsFile()), before);
         QCOMPARE(readLastEdited(), QStringLiteral("old.txt"));
     }
 
@@ -456,7 +446,7 @@ private slots:
     {
         QFETCH(QString, lock);
         QFETCH(bool, taken);
-        QVERIFY(writeBytes(settingsFile(), keptSettings));
+        QVERIFY(writeFileBytes(settingsFile(), keptSettings));
         Descriptor holder;
         if (lock == u"ended") {
             const QString name = lockFile();
@@ -467,7 +457,7 @@ private slots:
             });
             QCOMPARE(ended.status, 0);
         } else {
-            QVERIFY(writeBytes(lockFile(), QByteArray()));
+            QVERIFY(writeFileBytes(lockFile(), QByteArray()));
         }
         if (lock == u"held") {
             holder.reset(::open(QFile::encodeName(lockFile()).constData(), O_RDONLY | O_CLOEXEC));
@@ -493,10 +483,10 @@ private slots:
     void aSecondNameKeepsEveryKey()
     {
         QFETCH(bool, flushFails);
-        QVERIFY(
-            writeBytes(settingsFile(),
-                       "[Filenames]\nLastEdited=/levels/a folder of long names/the old level.txt\n"
-                       "\n[Window]\nsize=@Size(640 480)\n\n[Zoo]\nkeeper=on\n"));
+        QVERIFY(writeFileBytes(
+            settingsFile(),
+            "[Filenames]\nLastEdited=/levels/a folder of long names/the old level.txt\n"
+            "\n[Window]\nsize=@Size(640 480)\n\n[Zoo]\nkeeper=on\n"));
         const QString otherName = config->filePath(QStringLiteral("other name.conf"));
         QCOMPARE(::link(QFile::encodeName(settingsFile()).constData(),
                         QFile::encodeName(otherName).constData()),
@@ -531,14 +521,15 @@ private slots:
             QSKIP("cannot trace a child here (ptrace is refused)");
 
         QCOMPARE(status, int(flushFails ? QSettings::AccessError : QSettings::NoError));
-        const QByteArray after = readBytes(settingsFile());
-        QVERIFY2(!after.contains('\0'), after.toPercentEncoding(" /[]=\n").constData());
+        const std::optional<QByteArray> after = fileBytes(settingsFile());
+        QVERIFY2(after, "the settings file cannot be read");
+        QVERIFY2(!after->contains('\0'), after->toPercentEncoding(" /[]=\n").constData());
         const QVariantMap now = allSettings();
         if (flushFails)
             QVERIFY2(now == before || now == written, "a key was lost");
         else
             QCOMPARE(now, written);
-        QCOMPARE(readBytes(otherName), after);
+        QCOMPARE(fileBytes(otherName), after);
     }
 };
 

@@ -184,18 +184,22 @@ private:
 
     static NativePath native(const QString &path) { return NativePath(QFile::encodeName(path)); }
 
-    // Every name in the folder, with its file's bytes and number: a file put back by writing
-    // it again is not the file it was.
-    static QMap<QString, std::pair<QByteArray, ino_t>> filesIn(const QString &path)
+    // Every name in the folder, with its file's bytes and number, a line each: a file put back
+    // by writing it again is not the file it was.
+    static QStringList filesIn(const QString &path)
     {
-        QMap<QString, std::pair<QByteArray, ino_t>> files;
+        QStringList files;
         for (const QString &name : QDir(path).entryList(QDir::Files | QDir::Hidden)) {
-            struct stat info;
             const QString file = path + QLatin1Char('/') + name;
-            files.insert(name,
-                         {fileBytes(file).value_or(QByteArray()),
-                          ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino
-                                                                                  : 0});
+            const std::optional<QByteArray> bytes = fileBytes(file);
+            struct stat info;
+            const bool numbered = ::stat(QFile::encodeName(file).constData(), &info) == 0;
+            files.append(
+                QStringLiteral("%1: %2, inode %3")
+                    .arg(name,
+                         bytes ? QString::fromLatin1(bytes->toPercentEncoding(" "))
+                               : QStringLiteral("<unreadable>"),
+                         numbered ? QString::number(info.st_ino) : QStringLiteral("none")));
         }
         return files;
     }

@@ -266,9 +266,12 @@ private slots:
                                   QStringLiteral("--force")});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         QCOMPARE(entries(scratch->path()), names);
-        const QByteArray written = fileBytes(map).value_or(QByteArray());
-        QVERIFY2(written.contains("<image source=\"arena-nibs.png\""), written.constData());
-        QVERIFY(fileBytes(picture).value_or(QByteArray()).startsWith("\x89PNG"));
+        const std::optional<QByteArray> written = fileBytes(map);
+        QVERIFY2(written && written->contains("<image source=\"arena-nibs.png\""),
+                 written.value_or("(unreadable)").constData());
+        const std::optional<QByteArray> drawn = fileBytes(picture);
+        QVERIFY2(drawn && drawn->startsWith("\x89PNG"),
+                 drawn ? drawn->left(16).toHex(' ').constData() : "(unreadable)");
         if (secondName)
             QCOMPARE(fileBytes(second), written);
         else
