@@ -254,7 +254,7 @@ private slots:
         const QString second = file(QStringLiteral("second.tmx"));
         QStringList names{QStringLiteral("arena-nibs.png"), QStringLiteral("arena.tmx")};
         for (const QString &name : {map, picture})
-            QVERIFY(writeBytes(name, old));
+            QVERIFY(writeFileBytes(name, old));
         if (secondName) {
             QVERIFY(CreateHardLinkW(wide(second), wide(map), nullptr));
             names.append(QStringLiteral("second.tmx"));
@@ -266,11 +266,12 @@ private slots:
                                   QStringLiteral("--force")});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         QCOMPARE(entries(scratch->path()), names);
-        const QByteArray written = contents(map);
-        QVERIFY2(written.contains("<image source=\"arena-nibs.png\""), written.constData());
-        QVERIFY(contents(picture).startsWith("\x89PNG"));
+        const std::optional<QByteArray> written = fileBytes(map);
+        QVERIFY(written);
+        QVERIFY2(written->contains("<image source=\"arena-nibs.png\""), written->constData());
+        QVERIFY(fileBytes(picture).value_or(QByteArray()).startsWith("\x89PNG"));
         if (secondName)
-            QCOMPARE(contents(second), written);
+            QCOMPARE(fileBytes(second), written);
         else
             QVERIFY(GetFileAttributesW(wide(picture)) & FILE_ATTRIBUTE_HIDDEN);
     }
