@@ -2,11 +2,16 @@
 
 #include <cerrno>
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 
 namespace vorrin {
 
 namespace {
+
+constexpr int storageFlags = FS_DIRTY_FL | FS_COMPRBLK_FL | FS_HUGE_FILE_FL | FS_EXTENT_FL
+    | FS_EA_INODE_FL | FS_EOFBLOCKS_FL | FS_INLINE_DATA_FL;
 
 // What `read(buffer, size)` answers as listxattr and getxattr do, into a buffer as large as
 // it needs; none, with errno set, where it fails. Names and values are mostly short.
@@ -65,6 +70,16 @@ std::optional<QList<SavedAttribute>> attributesOf(const QByteArray &path)
                         [&path](const char *name, char *value, size_t size) {
                             return ::getxattr(path.constData(), name, value, size);
                         });
+}
+
+std::optional<int> inodeFlags(int descriptor)
+{
+    int flags = 0;
+    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0)
+        return flags & ~storageFlags;
+    if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL)
+        return 0;
+    return std::nullopt;
 }
 
 QByteArray descriptorName(int descriptor)

@@ -58,6 +58,11 @@ std::optional<Failure> NewFile::create(mode_t mode)
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return Failure::fromErrno(errno);
     }
+    return createNamed(mode);
+}
+
+std::optional<Failure> NewFile::createNamed(mode_t mode)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = temporaryName();
         descriptor.reset(::openat(folder, candidate.constData(),
@@ -97,6 +102,13 @@ std::optional<Failure> NewFile::publishOver(const QByteArray &target)
     if (::renameat2(folder, name.constData(), folder, target.constData(), 0) != 0)
         return Failure::fromErrno(errno);
     return named();
+}
+
+std::optional<Failure> NewFile::exchangeWith(const QByteArray &target) const
+{
+    if (::renameat2(folder, name.constData(), folder, target.constData(), RENAME_EXCHANGE) != 0)
+        return Failure::fromErrno(errno);
+    return std::nullopt;
 }
 
 // Gives the unnamed file its first name.

@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +17,6 @@
 namespace vorrin {
 
 namespace {
-
-constexpr int storageFlags = FS_DIRTY_FL | FS_COMPRBLK_FL | FS_HUGE_FILE_FL | FS_EXTENT_FL
-    | FS_EA_INODE_FL | FS_EOFBLOCKS_FL | FS_INLINE_DATA_FL;
 
 // The flags statx reports; a file system that reports neither keeps no chattr flags.
 constexpr quint64 reportedFlags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
@@ -128,16 +124,6 @@ FolderFacts gatherFolder(const PathEnd &end)
 }
 
 } // namespace
-
-std::optional<int> inodeFlags(int descriptor)
-{
-    int flags = 0;
-    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0)
-        return flags & ~storageFlags;
-    if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL)
-        return 0;
-    return std::nullopt;
-}
 
 SaveFacts gatherSaveFacts(const PathEnd &end, qint64 newLength)
 {

@@ -12,8 +12,4 @@ namespace vorrin {
 
 SaveFacts gatherSaveFacts(const PathEnd &end, qint64 newLength);
 
-// chattr's flags of an open file, less those that only tell how the file system stores it:
-// 0 where the file system keeps none, none where they could not be read.
-std::optional<int> inodeFlags(int descriptor);
-
 } // namespace vorrin

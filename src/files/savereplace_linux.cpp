@@ -7,7 +7,6 @@
 #include "files/attributes_linux.h"
 #include "files/fileio_unix.h"
 #include "files/newfile_linux.h"
-#include "files/savefacts_linux.h"
 
 #include <algorithm>
 #include <cerrno>

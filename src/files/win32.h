@@ -5,6 +5,8 @@
 #include "files/failure.h"
 #include "files/nativepath.h"
 
+#include <QString>
+
 #include <qt_windows.h>
 
 #include <utility>
@@ -19,6 +21,10 @@ Failure lastWindowsFailure();
 inline const wchar_t *wideName(const NativePath &path)
 {
     return reinterpret_cast<const wchar_t *>(path.bytes.constData());
+}
+inline const wchar_t *wideName(const QString &name)
+{
+    return reinterpret_cast<const wchar_t *>(name.utf16());
 }
 
 // A handle closed when it goes out of scope.

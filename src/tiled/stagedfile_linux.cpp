@@ -8,20 +8,20 @@
 
 #include "tiled/stagedfile.h"
 
+#include "files/attributes_linux.h"
 #include "files/descriptor.h"
+#include "files/fileio_unix.h"
+#include "files/newfile_linux.h"
 #include "files/pathwalk_unix.h"
 #include "files/plainfile.h"
 
 #include <QMap>
-#include <QRandomGenerator>
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace vorrin {
@@ -34,21 +34,6 @@ enum class Way {
     Exchange, // the new file and the target trade names
     Save,     // the save writes the target
 };
-
-// chattr's flags, less those that only tell how the file system stores the file.
-constexpr int storageFlags = FS_DIRTY_FL | FS_COMPRBLK_FL | FS_HUGE_FILE_FL | FS_EXTENT_FL
-    | FS_EA_INODE_FL | FS_EOFBLOCKS_FL | FS_INLINE_DATA_FL;
-
-// None where the flags cannot be read; 0 where the file system has none.
-std::optional<int> inodeFlags(int descriptor)
-{
-    int flags = 0;
-    if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0)
-        return flags & ~storageFlags;
-    if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL)
-        return 0;
-    return std::nullopt;
-}
 
 // Whether names can be traded in the folder and a private name removed again: this user may
 // write it, and it has no append-only or immutable flag. What cannot be told counts as no.
@@ -80,28 +65,14 @@ std::optional<Kept> keptOf(int descriptor)
     const std::optional<int> flags = inodeFlags(descriptor);
     if (!flags)
         return std::nullopt;
-    Kept kept{info.st_uid, info.st_gid, mode_t(info.st_mode & 07777), *flags, {}};
-    const ssize_t size = ::flistxattr(descriptor, nullptr, 0);
-    if (size < 0)
-        return errno == EOPNOTSUPP ? std::optional(kept) : std::nullopt;
-    QByteArray names(qsizetype(size), Qt::Uninitialized);
-    const ssize_t listed = ::flistxattr(descriptor, names.data(), size_t(names.size()));
-    if (listed < 0)
+    const std::optional<QList<SavedAttribute>> attributes = attributesOf(descriptor);
+    if (!attributes)
         return std::nullopt;
-    names.truncate(listed);
-    for (const QByteArray &name : names.split('\0')) {
-        if (name.isEmpty())
-            continue;
-        const ssize_t length = ::fgetxattr(descriptor, name.constData(), nullptr, 0);
-        if (length < 0)
+    Kept kept{info.st_uid, info.st_gid, mode_t(info.st_mode & 07777), *flags, {}};
+    for (const SavedAttribute &attribute : *attributes) {
+        if (!attribute.value)
             return std::nullopt;
-        QByteArray value(qsizetype(length), Qt::Uninitialized);
-        const ssize_t got
-            = ::fgetxattr(descriptor, name.constData(), value.data(), size_t(value.size()));
-        if (got < 0)
-            return std::nullopt;
-        value.truncate(got);
-        kept.attributes.insert(name, value);
+        kept.attributes.insert(attribute.name, *attribute.value);
     }
     return kept;
 }
@@ -125,59 +96,16 @@ Way wayFor(const Facts &facts)
     return Way::Save;
 }
 
-std::optional<Failure> writeAll(int descriptor, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(descriptor, bytes.constData() + done,
-                                   size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Failure::fromErrno(errno);
-        // A write that makes no progress would never end.
-        if (n == 0)
-            return Failure::fromErrno(EIO);
-        done += n;
-    }
-    return std::nullopt;
-}
-
-// ".vorrin-<process id>-<random>.tmp", the save's own form, so that the save's clean-up knows
-// one that a killed export left behind.
-QByteArray privateName()
-{
-    return ".vorrin-" + QByteArray::number(::getpid()) + '-'
-        + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-}
-
 } // namespace
 
 struct StagedFile::Files {
-    // Makes the new file: unnamed where it can be, for a missing target.
-    std::optional<Failure> create(bool unnamed, mode_t mode)
+    // Makes the new file, as the save makes its own: unnamed where it can be, for a missing
+    // target; for an existing one under the save's temporary name, which the save's clean-up
+    // knows where a killed export left it behind.
+    std::optional<Failure> create(bool there, mode_t mode)
     {
-        // Linking an unnamed file needs its name under /proc.
-        if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
-            made.reset(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-            if (made.valid())
-                return std::nullopt;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return Failure::fromErrno(errno);
-        }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray candidate = privateName();
-            made.reset(::openat(folder.get(), candidate.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                                mode));
-            if (made.valid()) {
-                named = candidate;
-                return std::nullopt;
-            }
-            if (errno != EEXIST && errno != EINTR)
-                return Failure::fromErrno(errno);
-        }
-        return Failure::fromErrno(EEXIST);
+        made.emplace(folder.get());
+        return there ? made->createNamed(mode) : made->create(mode);
     }
 
     // What the old file is, where it is still the file that was found.
@@ -192,63 +120,24 @@ struct StagedFile::Files {
         return keptOf(old.get());
     }
 
-    std::optional<Failure> giveName()
-    {
-        if (named.isEmpty()) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(made.get());
-            if (::linkat(AT_FDCWD, self.constData(), folder.get(), name.constData(),
-                         AT_SYMLINK_FOLLOW)
-                != 0)
-                return Failure::fromErrno(errno);
-            return std::nullopt;
-        }
-        int renamed = ::renameat2(folder.get(), named.constData(), folder.get(), name.constData(),
-                                  RENAME_NOREPLACE);
-        if (renamed != 0 && errno == EINVAL)
-            renamed = ::renameat(folder.get(), named.constData(), folder.get(), name.constData());
-        if (renamed != 0)
-            return Failure::fromErrno(errno);
-        named.clear();
-        return std::nullopt;
-    }
-
     // Takes the new file's name away again, where it is still the new file's.
     void takeName() const
     {
         struct stat file;
         struct stat there;
-        if (::fstat(made.get(), &file) == 0
+        if (::fstat(made->get(), &file) == 0
             && ::fstatat(folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
             && file.st_dev == there.st_dev && file.st_ino == there.st_ino
             && ::unlinkat(folder.get(), name.constData(), 0) == 0)
-            flushFolder();
+            flushName(listed);
     }
 
-    int exchange() const
-    {
-        return ::renameat2(folder.get(), named.constData(), folder.get(), name.constData(),
-                           RENAME_EXCHANGE);
-    }
-
-    void removeNamed()
-    {
-        if (!named.isEmpty())
-            ::unlinkat(folder.get(), named.constData(), 0);
-        named.clear();
-    }
-
-    // Makes the name durable; the file is in place already, so a failure is not reported.
-    void flushFolder() const
-    {
-        if (listed.valid())
-            ::fsync(listed.get());
-    }
-
-    Descriptor folder;      // found as the save finds it, O_PATH
-    Descriptor listed;      // the same folder open for reading: its flags, its flush
-    QByteArray name;        // the target's own name in its folder
-    Descriptor made;        // the new file
-    QByteArray named;       // the private name beside the target, empty while there is none
+    Descriptor folder; // found as the save finds it, O_PATH
+    Descriptor listed; // the same folder open for reading: its flags, its flush
+    QByteArray name;   // the target's own name in its folder
+    // The new file, with the private name beside the target while it has one. Held after the
+    // folder, so that it goes first.
+    std::optional<NewFile> made;
     bool exchanges = false; // the new file trades names with the target, else takes its name
 };
 
@@ -257,10 +146,7 @@ StagedFile::StagedFile(NativePath target)
 {
 }
 
-StagedFile::~StagedFile()
-{
-    files->removeNamed();
-}
+StagedFile::~StagedFile() = default;
 
 std::optional<Failure> StagedFile::stageBeside()
 {
@@ -271,7 +157,7 @@ std::optional<Failure> StagedFile::stageBeside()
     PathEnd &end = std::get<PathEnd>(found);
     f.folder = std::move(end.folder);
     f.name = end.name;
-    f.listed.reset(::openat(f.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    f.listed = openFolder(f.folder.get());
     Facts facts{end.file.valid(), end.info.st_nlink, true, {}, {}};
     if (facts.there) {
         if (!S_ISREG(end.info.st_mode))
@@ -286,21 +172,21 @@ std::optional<Failure> StagedFile::stageBeside()
     }
     // Private until it takes the target's place, and then the target's own mode; a file made
     // anew is made as any program makes one.
-    if (auto failure = f.create(!facts.there, facts.there ? 0600 : 0666))
+    if (auto failure = f.create(facts.there, facts.there ? 0600 : 0666))
         return failure;
     if (facts.there) {
         facts.old = f.oldKept(end.info);
         // Group first: a change of group clears the set-group-ID bit.
-        if (facts.old && ::fchown(f.made.get(), uid_t(-1), facts.old->group) == 0
-            && ::fchmod(f.made.get(), facts.old->mode) == 0)
-            facts.made = keptOf(f.made.get());
+        if (facts.old && ::fchown(f.made->get(), uid_t(-1), facts.old->group) == 0
+            && ::fchmod(f.made->get(), facts.old->mode) == 0)
+            facts.made = keptOf(f.made->get());
     }
     const Way way = wayFor(facts);
     f.exchanges = way == Way::Exchange;
     saved = way == Way::Save;
-    if (auto failure = writeAll(f.made.get(), bytes))
+    if (auto failure = writeAll(f.made->get(), bytes))
         return failure;
-    if (::fsync(f.made.get()) != 0)
+    if (::fsync(f.made->get()) != 0)
         return Failure::fromErrno(errno);
     return std::nullopt;
 }
@@ -308,22 +194,15 @@ std::optional<Failure> StagedFile::stageBeside()
 std::optional<Failure> StagedFile::takePlace()
 {
     Files &f = *files;
-    if (!f.exchanges) {
-        auto failure = f.giveName();
-        if (!failure)
-            f.flushFolder();
-        return failure;
-    }
-    if (f.exchange() == 0) {
-        f.flushFolder();
-        return std::nullopt;
-    }
+    auto failure = f.exchanges ? f.made->exchangeWith(f.name) : f.made->publishAsNew(f.name);
     // A file system that cannot trade names.
-    if (errno == EINVAL) {
+    if (f.exchanges && failure && failure->number == EINVAL) {
         saved = true;
         return std::nullopt;
     }
-    return Failure::fromErrno(errno);
+    if (!failure)
+        flushName(f.listed);
+    return failure;
 }
 
 void StagedFile::giveBack()
@@ -331,13 +210,12 @@ void StagedFile::giveBack()
     Files &f = *files;
     if (!f.exchanges)
         f.takeName();
-    else if (f.exchange() == 0)
-        f.flushFolder();
+    else if (!f.made->exchangeWith(f.name))
+        flushName(f.listed);
 }
 
 void StagedFile::dropStaged()
 {
-    files->removeNamed();
     files->made.reset();
 }
 

@@ -7,11 +7,9 @@
 
 #include "tiled/stagedfile.h"
 
+#include "files/newfile_windows.h"
 #include "files/plainfile.h"
 #include "files/win32.h"
-#include "tiled/mapfile.h"
-
-#include <QRandomGenerator>
 
 namespace vorrin {
 
@@ -24,11 +22,6 @@ enum class Way {
     Save,    // the save writes the target
 };
 
-const wchar_t *wide(const QString &path)
-{
-    return reinterpret_cast<const wchar_t *>(path.utf16());
-}
-
 // The way for a target: whether it is there, and whether ReplaceFileW keeps what it is.
 Way wayFor(DWORD attributes, DWORD links)
 {
@@ -39,106 +32,28 @@ Way wayFor(DWORD attributes, DWORD links)
     return Way::Save;
 }
 
-// The folder takes no new file, or no replacement, as the save finds it.
-bool folderRefused(const Failure &failure)
-{
-    return DWORD(failure.number) == ERROR_ACCESS_DENIED
-        || DWORD(failure.number) == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
-
-std::optional<Failure> writeAll(HANDLE file, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        DWORD written = 0;
-        if (!WriteFile(file, data, DWORD(left), &written, nullptr))
-            return lastWindowsFailure();
-        // A write that makes no progress would never end.
-        if (written == 0)
-            return windowsFailure(ERROR_WRITE_FAULT);
-        data += written;
-        left -= qsizetype(written);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 struct StagedFile::Files {
-    // A name beside the target that no file has: ".vorrin-<random>.tmp", the save's own form.
-    QString privateName() const
-    {
-        return folderOf(name) + QStringLiteral(".vorrin-")
-            + QString::number(QRandomGenerator::global()->generate64(), 36)
-            + QStringLiteral(".tmp");
-    }
+    explicit Files(const QString &name) : name(name), made(name) { }
 
-    std::optional<Failure> create()
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = privateName();
-            HANDLE created = CreateFileW(wide(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-            if (created != INVALID_HANDLE_VALUE) {
-                handle.reset(created);
-                made = candidate;
-                return std::nullopt;
-            }
-            if (GetLastError() != ERROR_FILE_EXISTS)
-                return lastWindowsFailure();
-        }
-        return windowsFailure(ERROR_FILE_EXISTS);
-    }
-
-    std::optional<Failure> replace()
-    {
-        // ReplaceFileW leaves these to the file system: the new file takes them first.
-        const DWORD carried = attributes
-            & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
-               | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-        if (carried && !SetFileAttributesW(wide(made), carried))
-            return lastWindowsFailure();
-        const QString backup = privateName();
-        if (ReplaceFileW(wide(name), wide(made), wide(backup), 0, nullptr, nullptr)) {
-            made.clear();
-            kept = backup;
-            return std::nullopt;
-        }
-        const Failure failure = lastWindowsFailure();
-        // The old file has its backup name already, and the new one still its own.
-        if (DWORD(failure.number) == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-            MoveFileExW(wide(backup), wide(name), MOVEFILE_WRITE_THROUGH);
-        return failure;
-    }
-
-    void removeMade()
-    {
-        handle.close();
-        if (!made.isEmpty())
-            DeleteFileW(wide(made));
-        made.clear();
-    }
-
-    QString name;                        // the target's
-    QString made;                        // the new file's private name, empty once it is gone
-    QString kept;                        // the old file's private name once it has one
-    Handle handle{INVALID_HANDLE_VALUE}; // the new file, while it is written
+    QString name; // the target's
+    NewFile made; // the new file, under its private name until it takes the target's place
+    QString kept; // the old file's private name once it has one
     DWORD attributes = INVALID_FILE_ATTRIBUTES; // the target's
     bool replaces = false;                      // the new file takes an existing target's place
 };
 
 StagedFile::StagedFile(NativePath target)
-    : target(std::move(target)), files(std::make_unique<Files>())
+    : target(std::move(target)),
+      files(std::make_unique<Files>(QString::fromWCharArray(wideName(this->target))))
 {
-    files->name = QString::fromWCharArray(wideName(this->target));
 }
 
 StagedFile::~StagedFile()
 {
-    files->removeMade();
     if (!files->kept.isEmpty())
-        DeleteFileW(wide(files->kept));
+        DeleteFileW(wideName(files->kept));
 }
 
 std::optional<Failure> StagedFile::stageBeside()
@@ -147,7 +62,7 @@ std::optional<Failure> StagedFile::stageBeside()
     if (f.name.isEmpty())
         return windowsFailure(ERROR_PATH_NOT_FOUND);
     // The name's own attributes: a reparse point shows as one, not as what it leads to.
-    f.attributes = GetFileAttributesW(wide(f.name));
+    f.attributes = GetFileAttributesW(wideName(f.name));
     DWORD links = 0;
     if (f.attributes == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -155,7 +70,7 @@ std::optional<Failure> StagedFile::stageBeside()
     } else if (f.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         return notAPlainFile(true);
     } else {
-        Handle old(CreateFileW(wide(f.name), FILE_READ_ATTRIBUTES,
+        Handle old(CreateFileW(wideName(f.name), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         BY_HANDLE_FILE_INFORMATION information;
@@ -165,7 +80,7 @@ std::optional<Failure> StagedFile::stageBeside()
     const Way way = wayFor(f.attributes, links);
     f.replaces = way == Way::Replace;
     saved = way == Way::Save;
-    if (auto failure = f.create()) {
+    if (auto failure = f.made.create()) {
         // A folder that takes no new file may still hold a file that may be written: the save
         // writes that one in place.
         if (way == Way::NewName || !folderRefused(*failure))
@@ -173,37 +88,32 @@ std::optional<Failure> StagedFile::stageBeside()
         saved = true;
         return std::nullopt;
     }
-    if (auto failure = writeAll(f.handle.get(), bytes))
-        return failure;
-    if (!FlushFileBuffers(f.handle.get()))
-        return lastWindowsFailure();
-    f.handle.close();
-    return std::nullopt;
+    return f.made.write(bytes);
 }
 
 std::optional<Failure> StagedFile::takePlace()
 {
     Files &f = *files;
-    if (!f.replaces) {
-        if (!MoveFileExW(wide(f.made), wide(f.name), MOVEFILE_WRITE_THROUGH))
-            return lastWindowsFailure();
-        f.made.clear();
+    if (!f.replaces)
+        return f.made.moveIn();
+    const Result<QString, Failure> kept = f.made.replaceKeeping(f.attributes);
+    if (kept) {
+        f.kept = *kept;
         return std::nullopt;
     }
-    auto failure = f.replace();
-    if (failure && folderRefused(*failure)) {
+    if (folderRefused(kept.error())) {
         saved = true;
         return std::nullopt;
     }
-    return failure;
+    return kept.error();
 }
 
 void StagedFile::giveBack()
 {
     Files &f = *files;
     if (!f.replaces) {
-        DeleteFileW(wide(f.name));
-    } else if (MoveFileExW(wide(f.kept), wide(f.name),
+        DeleteFileW(wideName(f.name));
+    } else if (MoveFileExW(wideName(f.kept), wideName(f.name),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         f.kept.clear();
     }
@@ -211,7 +121,7 @@ void StagedFile::giveBack()
 
 void StagedFile::dropStaged()
 {
-    files->removeMade();
+    files->made.remove();
 }
 
 } // namespace vorrin
