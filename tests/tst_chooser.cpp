@@ -387,7 +387,8 @@ private slots:
         QCOMPARE(Module1::ChosenFile, inFolder(expected));
         const QList<vorrin::Message> missingFileBox{{.text = missingFileText}};
         QCOMPARE(boxes.boxes, messageShown ? missingFileBox : QList<vorrin::Message>{});
-        QCOMPARE(vorrin::readLastEdited(), inFolder(settingAfter));
+        QTRY_COMPARE(vorrin::readLastEdited(),
+                     inFolder(settingAfter)); // the dialog does not wait for it
     }
 
     void loadPrefix_data()
@@ -722,7 +723,8 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Module1::ChosenFile, returned ? path : QString());
         QCOMPARE(boxes.boxes.size(), returned ? 0 : 1);
-        QCOMPARE(vorrin::readLastEdited(), returned ? path : QString());
+        QTRY_COMPARE(vorrin::readLastEdited(),
+                     returned ? path : QString()); // the dialog does not wait for it
     }
 
     // Written in the kernel's mountinfo form: the drive list comes from it without a
@@ -896,7 +898,7 @@ private slots:
         QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(Module1::ChosenFile, typed);
-        QCOMPARE(vorrin::readLastEdited(), typed);
+        QTRY_COMPARE(vorrin::readLastEdited(), typed); // the dialog does not wait for it
 #endif
     }
 

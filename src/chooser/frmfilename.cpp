@@ -137,12 +137,20 @@ void frmFilename::windowLoad()
     if (folder != current)
         sayUnreadable(current.isEmpty() ? QStringLiteral(".") : current);
 
-    Module1::ChosenFile = vorrin::readLastEdited();
     if (!Module1::DialogCaption.isEmpty()) {
         setWindowTitle(Module1::DialogCaption);
         Module1::DialogCaption.clear();
     }
-    txtFilename->setText(Module1::ChosenFile);
+    // The dialog does not wait for the setting: a path that comes late goes into the text box
+    // unless the user has typed there meanwhile.
+    Module1::ChosenFile.clear();
+    txtFilename->clear();
+    vorrin::readLastEditedLater(this, [this](const QString &remembered) {
+        if (txtFilename->isModified())
+            return;
+        Module1::ChosenFile = remembered;
+        txtFilename->setText(remembered);
+    });
 }
 
 void frmFilename::driveChange()
@@ -199,8 +207,10 @@ void frmFilename::ok()
         boxes.tell({.text = missingFileText});
         Module1::ChosenFile.clear();
     }
+    // Nor for the write: it lands once the store answers, whether or not the dialog is there.
     if (!Module1::ChosenFile.isEmpty())
-        vorrin::writeLastEdited(Module1::ChosenFile);
+        vorrin::writeLastEditedLater(Module1::ChosenFile, QCoreApplication::instance(),
+                                     [](QSettings::Status) {});
     accept();
 }
 

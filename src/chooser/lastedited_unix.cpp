@@ -42,6 +42,17 @@ QString readLastEdited()
         .value_or(QString());
 }
 
+void readLastEditedLater(QObject *context, std::function<void(const QString &)> read)
+{
+    const QString file = settingsFile();
+    if (askLater<std::optional<QString>>(
+            systemVolumeOf(file), [file] { return readLastEditedNow(file); }, context,
+            [read](const std::optional<QString> &path) { read(path.value_or(QString())); },
+            {.quick = quickAnswer})
+        == 0)
+        read(QString()); // its volume is stuck on an earlier question
+}
+
 QSettings::Status writeLastEdited(const QString &path)
 {
     // Once the wait is over, the write must not land after all: it was counted as failed.

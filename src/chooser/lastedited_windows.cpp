@@ -24,6 +24,12 @@ QString readLastEdited()
     return settingsStore()->value(lastEditedKey, QString()).toString();
 }
 
+void readLastEditedLater(QObject *, std::function<void(const QString &)> read)
+{
+    // The registry is no volume that stops answering.
+    read(readLastEdited());
+}
+
 QSettings::Status writeLastEdited(const QString &path)
 {
     const auto settings = settingsStore();

@@ -20,6 +20,10 @@ namespace vorrin {
 
 // "TarvoVorrin" / "Filenames" / "LastEdited", empty when absent.
 QString readLastEdited();
+// The same on the volume queue, without waiting: `read` gets the path on the thread of
+// `context` once the store has answered (at once when it answers at once), unless `context`
+// has gone by then; an empty path when the store is stuck or cannot be read.
+void readLastEditedLater(QObject *context, std::function<void(const QString &)> read);
 // Returns how the settings store took the write.
 QSettings::Status writeLastEdited(const QString &path);
 // The same on the volume queue, without waiting: `written` gets how the store took it, on the
