@@ -9,6 +9,7 @@
 #include "chooser/module1.h"
 #include "chooser/newwindowplace.h"
 #include "chooser/volumes.h"
+#include "chooser/windowwait.h"
 #include "chooser/workingfolder.h"
 #include "files/volumequeue.h"
 #include "model/nibart.h"
@@ -235,13 +236,13 @@ void frmFilename::showEvent(QShowEvent *event)
         window->setTransientParent(active->windowHandle());
 }
 
-bool frmFilename::fileExists(const QString &path) const
+bool frmFilename::fileExists(const QString &path)
 {
     // A file on a volume that does not answer in time counts as missing.
     const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
     return !path.isEmpty()
-        && vorrin::ask<bool>(
-               volumes.rootAbove(QDir::cleanPath(absolute)),
+        && vorrin::askWhileWindowWaits<bool>(
+               *this, volumes.rootAbove(QDir::cleanPath(absolute)),
                [path] { return vorrin::choosableFileExists(path); }, patience)
                .value_or(false);
 }

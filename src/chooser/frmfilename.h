@@ -60,7 +60,7 @@ private:
     void defaultPath();
     void ok();
 
-    bool fileExists(const QString &path) const;
+    bool fileExists(const QString &path);
     bool openFolder(const QString &folder, const QString &volume = QString());
     void sayUnreadable(const QString &folder);
     void showOpenDrive();

@@ -1,0 +1,70 @@
+#pragma once
+// How a window waits for an answer from the volume queue (files/volumequeue.h) without
+// standing still: it runs its own events meanwhile (it paints and answers the window manager),
+// with its user's input held (inputheld.h), until the answer comes.
+
+#include "files/volumequeue.h"
+
+#include <QObject>
+
+#include <algorithm>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QEventLoop;
+class QWidget;
+
+namespace vorrin {
+
+class WindowWait : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowWait(QWidget &window);
+    ~WindowWait() override;
+
+    // Tells the wait to look again whether it is over; callable from any thread, also once
+    // the wait has gone.
+    std::function<void()> waker();
+    // Runs the window's events until `answered()`, quit() or `patience` milliseconds (0: no
+    // limit); true for the first.
+    bool run(const std::function<bool()> &answered, int patience = 0);
+    void quit();
+
+private:
+    QWidget &window;
+    QEventLoop *loop = nullptr;
+    bool quitting = false;
+};
+
+// A local volume answers well within it: no event of the window's runs meanwhile.
+inline constexpr int quickAnswer = 20; // milliseconds
+
+// Asks `question` of `volume` while `window` waits for at most `patience` milliseconds;
+// nothing when no answer came in time (its volume is then stuck) or the volume was stuck.
+template<typename T>
+std::optional<T> askWhileWindowWaits(QWidget &window, const QString &volume,
+                                     std::function<T()> question, int patience)
+{
+    WindowWait wait(window);
+    const auto answer = std::make_shared<Answer<T>>();
+    const quint64 number
+        = volumeQueue::run(volume, [answer, question = std::move(question), wake = wait.waker()] {
+              answer->give(question());
+              wake();
+          });
+    if (number == 0)
+        return std::nullopt;
+    if (auto value = answer->waitFor(quickAnswer))
+        return value;
+    if (!wait.run([answer] { return answer->waitFor(0).has_value(); },
+                  std::max(1, patience - quickAnswer))) {
+        volumeQueue::giveUp(number);
+        return std::nullopt;
+    }
+    return answer->waitFor(0);
+}
+
+} // namespace vorrin
