@@ -1,6 +1,7 @@
 #include "chooser/folderlist.h"
 
 #include "chooser/folderentries.h"
+#include "chooser/windowwait.h"
 #include "files/volumequeue.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ struct Job {
     std::function<void(FolderEntries)> rest;      // the whole of a large folder, later
     std::shared_ptr<const Volumes> volumes;       // none: every folder on one volume
     int linkPatience;
+    std::function<void()> answered; // tells the waiting window that the first batch is there
 };
 
 void openOnWorker(const Job &job)
@@ -118,6 +120,7 @@ void openOnWorker(const Job &job)
     const QFileInfo info(job.folder);
     if (!canRead(info)) {
         job.answer->give(opening);
+        job.answered();
         return;
     }
     opening.opens = true;
@@ -137,9 +140,11 @@ void openOnWorker(const Job &job)
         entries.sort();
         opening.entries = std::move(entries);
         job.answer->give(std::move(opening));
+        job.answered();
         return;
     }
     job.answer->give(std::move(opening));
+    job.answered();
     // The window paints the folder first; the rest of its entries are no hurry.
     job.listing->shown.waitFor(std::numeric_limits<int>::max());
     while (!reader.read(entries, entriesAtOnce)) {
@@ -173,15 +178,25 @@ bool FolderList::setPath(const QString &folder, const QString &volume)
             },
             Qt::QueuedConnection);
     };
-    const Job job{folder, onVolume, answer, reading, rest, volumes, patience / 2};
+    // The dialog runs its own events while it waits, its input held.
+    WindowWait wait(*window());
+    const Job job{folder, onVolume, answer, reading, rest, volumes, patience / 2, wait.waker()};
     const quint64 question = volumeQueue::run(onVolume, [job] { openOnWorker(job); });
     if (question == 0)
         return false; // its volume is stuck
-    std::optional<Opening> opening = answer->waitFor(patience);
+    std::optional<Opening> opening = answer->waitFor(quickAnswer);
+    if (!opening
+        && wait.run([answer] { return answer->waitFor(0).has_value(); },
+                    std::max(1, patience - quickAnswer)))
+        opening = answer->waitFor(0);
     if (!opening) {
         volumeQueue::giveUp(question);
         reading->leave();
         return false;
+    }
+    if (number != asked) {
+        reading->leave();
+        return true; // another folder was opened meanwhile, and is shown
     }
     if (!opening->opens)
         return false;
