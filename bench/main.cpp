@@ -1,7 +1,7 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
 // Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
-//                     [--display :N] [--editor PATH]
+//                     [--stall-runs N] [--display :N] [--editor PATH]
 
 #include "callgrind.h"
 #include "choosing.h"
@@ -12,6 +12,7 @@
 #include "process.h"
 #include "rendering.h"
 #include "report.h"
+#include "stalls.h"
 #include "startup.h"
 
 #include "editor/form1.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -42,6 +44,7 @@ struct Settings {
     int pairs = 20;
     int renderPairs = 10;
     int chooserPairs = 5;
+    int stallRuns = 3;
     QString display; // an X server for the second start-up pass; none: offscreen only
     QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
 };
@@ -63,6 +66,8 @@ Settings settingsOf(const QStringList &arguments)
             settings.renderPairs = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--chooser-pairs"))
             settings.chooserPairs = qMax(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--stall-runs"))
+            settings.stallRuns = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--display"))
             settings.display = arguments[++i];
         else if (arguments[i] == QLatin1String("--editor"))
@@ -471,6 +476,90 @@ void addRendering(std::vector<Figure> &figures, const QDir &work, int pairs)
                        QStringLiteral("see the notes below the table")});
 }
 
+// Each command's longest stall, timed, against the idle editor's longest answer in the same
+// runs, and counted.
+void addStallFigures(std::vector<Figure> &figures, const StallCase &where, const StallSamples &s)
+{
+    const QString on = QStringLiteral(", ") + where.name;
+    if (!s.trouble.isEmpty()) {
+        figures.push_back(
+            notMeasured(QStringLiteral("the window's longest stall") + on, s.trouble));
+        return;
+    }
+    std::vector<double> idle;
+    for (const PingSection &section : s.idle)
+        idle.push_back(section.longest / 1e3);
+    const QString floor
+        = seconds(spreadOf(idle)) + QStringLiteral(" the idle editor's longest answer");
+    for (const CommandStalls &command : s.commands) {
+        std::vector<double> longest;
+        for (const PingSection &section : command.runs)
+            longest.push_back(section.longest / 1e3);
+        const Spread stall = spreadOf(longest);
+        QString measured = seconds(stall);
+        if (command.waitingBoxes > 0)
+            measured += QStringLiteral(", the waiting box %1 times in %2 runs")
+                            .arg(command.waitingBoxes)
+                            .arg(command.runs.size());
+        const QString name = QStringLiteral("the window's longest stall, ") + command.name + on;
+        figures.push_back({name, measured, floor, spreadOf(ratios(longest, idle)), s.load.text(),
+                           QStringLiteral("< 100 ms in every run"), stall.max < 0.1,
+                           QStringLiteral("see the notes below the table")});
+        figures.push_back(command.longestTurn > 0
+                              ? Figure{name + QStringLiteral(", its thread's longest turn"),
+                                       instructionsText(command.longestTurn),
+                                       QStringLiteral("-"),
+                                       {},
+                                       QStringLiteral("-"),
+                                       QString(),
+                                       true,
+                                       QString()}
+                              : notMeasured(name + QStringLiteral(", instructions"),
+                                            s.countTrouble.isEmpty()
+                                                ? QStringLiteral("callgrind gave no count")
+                                                : s.countTrouble));
+    }
+}
+
+// The disk under `folder`, unless it is memory: a flush there would be no flush.
+bool onDisk(const QString &folder, qint64 bytesNeeded)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.fileSystemType() != "tmpfs"
+        && storage.bytesAvailable() > bytesNeeded;
+}
+
+// Save, Load and Test Level to a local folder, and the Saves while the disk flushes, with the
+// editor pinged as a window manager pings it.
+void addStalls(std::vector<Figure> &figures, const QDir &work, const Settings &settings)
+{
+    const QString name = QStringLiteral("the window's longest stall");
+    if (settings.display.isEmpty()) {
+        figures.push_back(notMeasured(name, QStringLiteral("no --display given")));
+        return;
+    }
+    const StallSetup setup{settings.editor, settings.display, work, settings.stallRuns};
+    const auto measure = [&](const StallCase &where) {
+        std::fprintf(stderr, "The window's stalls, %s: %d runs and callgrind...\n",
+                     qPrintable(where.name), settings.stallRuns);
+        addStallFigures(figures, where, measureStalls(setup, where));
+    };
+
+    const StallCase local{QStringLiteral("a local folder"),
+                          work.filePath(QStringLiteral("stall folder")), false};
+    work.mkpath(local.folder);
+    measure(local);
+
+    // The flush writes to the disk: /tmp may be memory, /var/tmp is not meant to be.
+    const QString flushing = QStringLiteral("while the disk flushes");
+    const QTemporaryDir onTheDisk(QStringLiteral("/var/tmp/vorrin-bench-XXXXXX"));
+    if (!onTheDisk.isValid() || !onDisk(onTheDisk.path(), 2 * 3072ll * 1024 * 1024))
+        figures.push_back(notMeasured(name + QStringLiteral(", ") + flushing,
+                                      QStringLiteral("no disk with 6 GiB free under /var/tmp")));
+    else
+        measure({flushing, onTheDisk.path(), true});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -544,6 +633,7 @@ int main(int argc, char *argv[])
           ChooserCase{QStringLiteral("100,000 files"), 100000, 0, true},
           ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000, true}})
         addChooser(figures, work, folder, settings.chooserPairs);
+    addStalls(figures, work, settings);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
     if (settings.resultsPath.isEmpty())

@@ -122,6 +122,13 @@ std::optional<TopLevel> findWindow(const Connection &x, xcb_window_t id, std::ui
     return std::nullopt;
 }
 
+xcb_window_t inputFocus(const Connection &x)
+{
+    const auto focus
+        = owned(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+    return focus && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT ? focus->focus : XCB_NONE;
+}
+
 std::optional<std::uint64_t> pixelSum(const Connection &x, xcb_window_t window, int left, int top,
                                       int width, int height)
 {

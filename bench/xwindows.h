@@ -48,6 +48,9 @@ std::vector<TopLevel> topLevels(const Connection &x);
 std::optional<TopLevel> findWindow(const Connection &x, xcb_window_t id, std::uint32_t pid,
                                    const std::string &title);
 
+// The window that has the keyboard's focus; XCB_NONE for none or the pointer's root.
+xcb_window_t inputFocus(const Connection &x);
+
 // A checksum of the pixels of `width` x `height` at (`left`, `top`) in `window`; nothing when the
 // server gives no image (the window has gone, or the area is outside it).
 std::optional<std::uint64_t> pixelSum(const Connection &x, xcb_window_t window, int left, int top,
