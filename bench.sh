@@ -2,8 +2,9 @@
 # Installs what is missing (Tiled, the peer editor; Xvfb; Qt 5's headers for Tiled's first-paint
 # hook; valgrind, whose callgrind counts instructions; fontconfig's fc-cache), builds the
 # benchmarks in Release, installs the editor into a staging folder, starts a private Xvfb and
-# runs them: prints the table of figures and writes bench/RESULTS.md. Extra arguments go to
-# vorrin-bench (--pairs N, --render-pairs N, --chooser-pairs N).
+# runs them: prints the table of figures and a save's round trips (counted on a FUSE volume,
+# which needs root), and writes both into bench/RESULTS.md. Extra arguments go to vorrin-bench
+# (--pairs N, --render-pairs N, --chooser-pairs N; --only trips for the round trips alone).
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -9,6 +9,10 @@
 //   --qfile-each FILE...  the floor of check, for callgrind: each file opened and read to its
 //                         end by QFile, counted alone
 //   --plain-each FILE...  the same with a plain read loop (open, read and close)
+//   --qsavefile FROM TO   the floor of a save's round trips: FROM's bytes saved as TO by
+//                         QSaveFile
+//   --posix-save FROM TO  the same saved the plain POSIX way: a temporary file beside TO
+//                         written and flushed, renamed over TO, and the folder flushed
 
 #include "files/leveltext.h"
 #include "model/levelgrid.h"
@@ -20,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <valgrind/callgrind.h>
 
@@ -145,6 +150,42 @@ int plainEach(int argc, char *argv[])
     ::_exit(bytes > 0 ? 0 : 1);
 }
 
+// FROM is read before TO is looked at, so that only the save reaches TO's volume.
+QByteArray bytesOf(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int qsaveFile(const char *from, const char *to)
+{
+    const QByteArray bytes = bytesOf(from);
+    QSaveFile file(QString::fromLocal8Bit(to));
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && file.commit()
+        ? 0
+        : 1;
+}
+
+int posixSave(const char *from, const char *to)
+{
+    const QByteArray bytes = bytesOf(from);
+    const QByteArray target(to);
+    const QByteArray temporary = target + ".new";
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(".");
+    const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (bytes.isEmpty() || file < 0)
+        return 1;
+    const bool written = ::write(file, bytes.constData(), size_t(bytes.size())) == bytes.size()
+        && ::fsync(file) == 0;
+    if (::close(file) != 0 || !written || ::rename(temporary.constData(), to) != 0)
+        return 1;
+    const int where = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = where >= 0 && ::fsync(where) == 0;
+    return where >= 0 && ::close(where) == 0 && flushed ? 0 : 1;
+}
+
 // The process's own peak resident memory, for vorrin-bench to read on stdout.
 int reportPeak(int exitCode)
 {
@@ -175,13 +216,17 @@ int main(int argc, char *argv[])
         return reencode(argc, argv);
     if (is("--png-floor", 1))
         return pngFloor(argc, argv);
+    if (is("--qsavefile", 2))
+        return qsaveFile(argv[2], argv[3]);
+    if (is("--posix-save", 2))
+        return posixSave(argv[2], argv[3]);
     if (argc > 2 && std::strcmp(argv[1], "--qfile-each") == 0)
         return qfileEach(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--plain-each") == 0)
         return plainEach(argc, argv);
     std::fputs("usage: vorrin-bench-child --read FILE | --plain-read FILE | --reencode FROM TO | "
                "--png-floor FROM | --qfile-each FILE... | "
-               "--plain-each FILE...\n",
+               "--plain-each FILE... | --qsavefile FROM TO | --posix-save FROM TO\n",
                stderr);
     return 2;
 }

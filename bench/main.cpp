@@ -1,7 +1,9 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
 // Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
-//                     [--stall-runs N] [--display :N] [--editor PATH]
+//                     [--stall-runs N] [--display :N] [--editor PATH] [--only trips]
+// --only trips counts a save's round trips alone, in seconds, and writes only their part of
+// the results.
 
 #include "callgrind.h"
 #include "choosing.h"
@@ -14,6 +16,7 @@
 #include "report.h"
 #include "stalls.h"
 #include "startup.h"
+#include "trips.h"
 
 #include "editor/form1.h"
 #include "editor/qtdesktop.h"
@@ -37,6 +40,7 @@ namespace {
 constexpr qint64 junkFileBytes = 1024 * 1024; // the most the reader takes
 constexpr int renderLevels = 1000;
 constexpr double creditsTickSeconds = 0.4;
+constexpr int tripRounds = 3; // the counts hardly vary
 
 struct Settings {
     QString resultsPath;
@@ -47,6 +51,7 @@ struct Settings {
     int stallRuns = 3;
     QString display; // an X server for the second start-up pass; none: offscreen only
     QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
+    bool tripsOnly = false;
 };
 
 Settings settingsOf(const QStringList &arguments)
@@ -72,6 +77,8 @@ Settings settingsOf(const QStringList &arguments)
             settings.display = arguments[++i];
         else if (arguments[i] == QLatin1String("--editor"))
             settings.editor = arguments[++i];
+        else if (arguments[i] == QLatin1String("--only"))
+            settings.tripsOnly = arguments[++i] == QLatin1String("trips");
     }
     return settings;
 }
@@ -560,6 +567,21 @@ void addStalls(std::vector<Figure> &figures, const QDir &work, const Settings &s
         measure({flushing, onTheDisk.path(), true});
 }
 
+// Counts a save's round trips, prints them, and writes their part of the results.
+bool reportTrips(const Settings &settings, const QDir &work)
+{
+    const Trips trips = measureTrips(work, tripRounds);
+    std::fputs(tripsPlain(trips).toUtf8().constData(), stdout);
+    if (settings.resultsPath.isEmpty())
+        return true;
+    if (!writeResults(settings.resultsPath, QStringLiteral("trips"),
+                      tripsMarkdown(trips, settings.command) + QLatin1Char('\n'))) {
+        std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -575,6 +597,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QDir work(workFolder.path());
+    if (settings.tripsOnly)
+        return reportTrips(settings, work) ? 0 : 1;
     const QString junk = work.filePath(QStringLiteral("junk 1 MiB.txt"));
     const QString map = work.filePath(QStringLiteral("empty 20x15.tmx"));
     if (!writeJunkFile(junk, junkFileBytes) || !writeEmptyMap(map)) {
@@ -636,6 +660,8 @@ int main(int argc, char *argv[])
     addStalls(figures, work, settings);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
+    if (!reportTrips(settings, work))
+        return 1;
     if (settings.resultsPath.isEmpty())
         return 0;
     Load run = wholeRun;
@@ -663,7 +689,7 @@ int main(int argc, char *argv[])
               .arg(settings.command)
               .arg(settings.chooserPairs)
         + markdownTable(figures) + QLatin1Char('\n');
-    if (!writeResults(settings.resultsPath, generated)) {
+    if (!writeResults(settings.resultsPath, QStringLiteral("figures"), generated)) {
         std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
         return 1;
     }

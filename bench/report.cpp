@@ -7,9 +7,6 @@ namespace bench {
 
 namespace {
 
-const QString beginMarker = QStringLiteral("<!-- bench.sh: figures -->");
-const QString endMarker = QStringLiteral("<!-- bench.sh: end of figures -->");
-
 QString verdict(const Figure &figure)
 {
     if (figure.goal.isEmpty())
@@ -80,8 +77,10 @@ QString plainTable(const std::vector<Figure> &figures)
     return text;
 }
 
-bool writeResults(const QString &path, const QString &generated)
+bool writeResults(const QString &path, const QString &section, const QString &generated)
 {
+    const QString beginMarker = QStringLiteral("<!-- bench.sh: %1 -->").arg(section);
+    const QString endMarker = QStringLiteral("<!-- bench.sh: end of %1 -->").arg(section);
     QString before, after;
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly)) {

@@ -26,8 +26,9 @@ QString spreadText(const Spread &spread, double scale, int decimals, const QStri
 QString markdownTable(const std::vector<Figure> &figures);
 QString plainTable(const std::vector<Figure> &figures);
 
-// Replaces the generated part of RESULTS.md, between its markers, and keeps the rest (the
-// fuzzing and sanitizer notes are written by hand).
-bool writeResults(const QString &path, const QString &generated);
+// Replaces one generated part of RESULTS.md, `section` ("figures", "trips"), between its
+// markers, and keeps the rest (the other part, the notes written by hand). A part the file does
+// not hold yet goes first.
+bool writeResults(const QString &path, const QString &section, const QString &generated);
 
 } // namespace bench

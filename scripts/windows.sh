@@ -30,7 +30,7 @@ ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-ba
 qt_version=6.4.2
 toolchain=cmake/mingw-w64.cmake
 harfbuzz=cmake/qt-harfbuzz.cmake
-# Everything the editor does not use is left out: it shortens the build by a good part.
+features=cmake/windows-qt-features.txt
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=OFF
@@ -38,77 +38,16 @@ qt_options=(
     -DQT_BUILD_TESTS=OFF
     -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    -DFEATURE_network=OFF
-    -DFEATURE_sql=OFF
-    -DFEATURE_dbus=OFF
-    -DFEATURE_xml=OFF
-    -DFEATURE_opengl=OFF
-    -DFEATURE_printsupport=OFF
-    -DFEATURE_concurrent=OFF
-    -DFEATURE_jpeg=OFF
-    -DFEATURE_gif=OFF
-    # Not direct2d: 6.4.2 builds the DirectWrite font database (which the windows platform
-    # plugin links against) only along with it.
-    -DFEATURE_vulkan=OFF
-    -DFEATURE_textodfwriter=OFF
-    -DFEATURE_textmarkdownreader=OFF
-    -DFEATURE_textmarkdownwriter=OFF
-    # Debian's source leaves out the tablet header wintab.h.
-    -DFEATURE_tabletevent=OFF
-    # With OpenGL off, 6.4.2's windows platform plugin only compiles with dynamicgl off too.
-    -DFEATURE_dynamicgl=OFF
-    -DFEATURE_system_zlib=OFF
-    -DFEATURE_system_png=OFF
-    -DFEATURE_system_pcre2=OFF
-    -DFEATURE_system_harfbuzz=OFF
-    -DFEATURE_system_freetype=OFF
-    # Not the Direct2D platform plugin (a second build of the windows one): direct2d itself
-    # stays on, for the DirectWrite font engine it brings.
-    -DFEATURE_direct2d1_1=OFF
-    -DFEATURE_ico=OFF
-    # Widgets, dialogs, styles and models the programs never make.
-    -DFEATURE_graphicsview=OFF
-    -DFEATURE_style_stylesheet=OFF
-    -DFEATURE_style_fusion=OFF
-    -DFEATURE_mainwindow=OFF
-    -DFEATURE_dockwidget=OFF
-    -DFEATURE_mdiarea=OFF
-    -DFEATURE_splitter=OFF
-    -DFEATURE_textbrowser=OFF
-    -DFEATURE_calendarwidget=OFF
-    -DFEATURE_datetimeedit=OFF
-    -DFEATURE_commandlinkbutton=OFF
-    -DFEATURE_splashscreen=OFF
-    -DFEATURE_lcdnumber=OFF
-    -DFEATURE_fontcombobox=OFF
-    -DFEATURE_toolbox=OFF
-    -DFEATURE_keysequenceedit=OFF
-    -DFEATURE_dial=OFF
-    -DFEATURE_columnview=OFF
-    -DFEATURE_datawidgetmapper=OFF
-    -DFEATURE_syntaxhighlighter=OFF
-    -DFEATURE_tablewidget=OFF
-    -DFEATURE_undoview=OFF
-    -DFEATURE_filedialog=OFF
-    -DFEATURE_fscompleter=OFF
-    -DFEATURE_colordialog=OFF
-    -DFEATURE_fontdialog=OFF
-    -DFEATURE_progressdialog=OFF
-    -DFEATURE_inputdialog=OFF
-    -DFEATURE_errormessage=OFF
-    -DFEATURE_wizard=OFF
-    -DFEATURE_filesystemmodel=OFF
-    -DFEATURE_movie=OFF
-    -DFEATURE_undocommand=OFF
-    -DFEATURE_undostack=OFF
-    -DFEATURE_undogroup=OFF
-    -DFEATURE_commandlineparser=OFF
-    -DFEATURE_jalalicalendar=OFF
-    -DFEATURE_islamiccivilcalendar=OFF
-    -DFEATURE_hijricalendar=OFF
-    -DFEATURE_transposeproxymodel=OFF
-    -DFEATURE_concatenatetablesproxymodel=OFF
 )
+# Then every Qt feature the editor does not use, from the list whose names the Linux build
+# refuses in the code this build compiles.
+while read -r feature _; do
+    case $feature in
+        '' | '#'*) ;;
+        *[!a-z0-9_]*) echo "windows.sh: $features: no feature named $feature" >&2; exit 1 ;;
+        *) qt_options+=("-DFEATURE_$feature=OFF") ;;
+    esac
+done <"$features"
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/vorrin-tarvo
 key=$( { echo "$qt_version"; printf '%s\n' "${qt_options[@]}"; cat "$toolchain" "$harfbuzz"; } \
        | sha256sum | cut -c1-12)

@@ -97,9 +97,16 @@ public:
     // Once for each object. The status is -1 when the body had not reported in time.
     ChildResult run(unsigned seconds, const std::function<int(QByteArray &report)> &body)
     {
+        start(body);
+        return result(seconds);
+    }
+
+    // run() in two steps, for a test that lets the child wait while it does something else.
+    void start(const std::function<int(QByteArray &report)> &body)
+    {
         int ends[2];
         if (child > 0 || ::pipe2(ends, O_CLOEXEC) != 0)
-            return {};
+            return;
         child = ::fork();
         if (child == 0) {
             ::close(ends[0]);
@@ -113,7 +120,13 @@ public:
         }
         ::close(ends[1]);
         channel = ends[0];
-        QByteArray message;
+    }
+
+    // The status is -1 while the body has not reported; it may be asked again.
+    ChildResult result(unsigned seconds)
+    {
+        if (channel < 0)
+            return {};
         const QDeadlineTimer deadline{std::chrono::seconds(seconds)};
         for (;;) {
             pollfd waiting{channel, POLLIN, 0};
@@ -136,6 +149,7 @@ public:
 private:
     pid_t child = -1;
     int channel = -1;
+    QByteArray message; // what the child has sent so far
 };
 
 } // namespace vorrin

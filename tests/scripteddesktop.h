@@ -20,7 +20,7 @@ public:
 
     QStringList chooserCaptions; // the caption each showing consumed
     QStringList gameStarts;      // the level path of each game start
-    QStringList waitedFor;       // the file each waiting box named
+    QStringList waitedFor;       // what each waiting box said
 
     void showChooser() override
     {
@@ -36,10 +36,10 @@ public:
         return gameFailure;
     }
 
-    std::unique_ptr<QObject> showWaiting(const QString &file, QWidget *,
+    std::unique_ptr<QObject> showWaiting(const QString &text, QWidget *,
                                          std::function<void()> stopped) override
     {
-        waitedFor.append(file);
+        waitedFor.append(text);
         if (stopWaiting)
             stopped();
         return nullptr;

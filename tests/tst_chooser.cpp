@@ -36,6 +36,7 @@
 
 #ifdef Q_OS_UNIX
 #include "deadvolume.h"
+#include "inchild.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -922,6 +923,23 @@ private slots:
         quint64 again = 0; // asked once only, however often the check runs
         QTRY_VERIFY(again != 0 || (again = vorrin::volumeQueue::run(stuck, count)) != 0);
         QTRY_COMPARE(asked->loadRelaxed(), 1);
+    }
+
+    // A forked child has none of its parent's threads, though it has their bookkeeping: the
+    // queue starts afresh there, so the child's questions are still answered.
+    void theQueueAnswersInAForkedChild()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no fork on Windows");
+#else
+        const std::function<int()> seven = [] { return 7; };
+        // The parent's queue has a thread waiting for the next question.
+        QCOMPARE(vorrin::ask(folder, seven, 5000), std::optional<int>(7));
+        const vorrin::ChildResult child = vorrin::runInChild({.seconds = 20}, [&](QByteArray &) {
+            return vorrin::ask(folder, seven, 5000) == std::optional<int>(7) ? 0 : 1;
+        });
+        QCOMPARE(child.status, 0);
+#endif
     }
 
     void defaultPathOpensTheProgramFolder()

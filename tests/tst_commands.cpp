@@ -53,6 +53,21 @@ Message informationBox(const QString &text)
     return {.title = title, .text = text, .icon = Message::Icon::Information};
 }
 
+// On Linux, the failure of a game start that found no game, looked for beside the editor in
+// `editorFolder` and on the PATH; and of one that found the Windows game `game` and no Wine.
+QString missingGame(const QString &editorFolder)
+{
+    return QStringLiteral("2: vorrin2.exe is neither in ") + editorFolder
+        + QStringLiteral(" (this program's folder) nor on the PATH: put it there, or set "
+                         "VORRIN_GAME to another program");
+}
+
+QString missingWine(const QString &game)
+{
+    return QStringLiteral("2: Wine, which runs the Windows program ") + game
+        + QStringLiteral(", is not on the PATH: install it (apt install wine)");
+}
+
 } // namespace
 
 // Starts the game for real, as the window does, from an editor folder of the test's own.
@@ -96,6 +111,26 @@ class CommandsTest : public QObject
         QList<QByteArray> rows = walledRows();
         rows[1][1] = 'P';
         return rows;
+    }
+
+    struct TestLevelRun {
+        QList<Message> boxes;
+        bool levelChanged;
+    };
+    // Test Level of a painted level into `level`, the game started for real from the editor
+    // folder `editorFolder`, with only its folder path/ on the PATH.
+    static TestLevelRun testLevelFrom(const QString &editorFolder, const QString &level)
+    {
+        const QByteArray originalPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(QDir(editorFolder).filePath(QStringLiteral("path"))));
+        RealStartDesktop desktop;
+        desktop.editorFolder = editorFolder;
+        Form1 form(desktop, QString());
+        paintPoint(form);
+        desktop.chooserResults = {level};
+        form.cmdtestlevel->click();
+        qputenv("PATH", originalPath);
+        return {desktop.boxes, form.state().levelChanged};
     }
 
 private slots:
@@ -617,29 +652,65 @@ private slots:
         const QString started = scratch.filePath(QStringLiteral("vorrin2.exe")) + '\n'
             + QStringLiteral("Z:") + QString(level).replace('/', '\\') + '\n';
 #endif
-        const QByteArray originalPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(scratch.filePath(QStringLiteral("path"))));
-        RealStartDesktop desktop;
-        desktop.editorFolder = scratch.path();
-        Form1 form(desktop, QString());
-        paintPoint(form);
-        desktop.chooserResults = {level};
-        form.cmdtestlevel->click();
-        qputenv("PATH", originalPath);
+        const TestLevelRun run = testLevelFrom(scratch.path(), level);
 
         QCOMPARE(readFile(level), levelFileText(paintedRows()));
         QList<Message> boxes{informationBox(QStringLiteral("File saved as ") + level
                                             + QStringLiteral(".  Click OK to run level."))};
-        if (!wine)
-            boxes << failureBox(failureText(Fault::MissingFile), gameAdvice);
-        QCOMPARE(desktop.boxes, boxes);
-        QCOMPARE(form.state().levelChanged, !wine);
+        if (!wine) {
+            QString failure = failureText(Fault::MissingFile); // all that Windows says
+            if (!onWindows)
+                failure = game ? missingWine(scratch.filePath(QStringLiteral("vorrin2.exe")))
+                               : missingGame(scratch.path());
+            boxes << failureBox(failure, gameAdvice);
+        }
+        QCOMPARE(run.boxes, boxes);
+        QCOMPARE(run.levelChanged, !wine);
         if (wine) {
             QDeadlineTimer deadline(10000);
             while (!QFile::exists(record) && !deadline.hasExpired())
                 QThread::msleep(10);
             QCOMPARE(QString::fromUtf8(readFile(record)), started);
         }
+    }
+
+    // What is missing, the game or the Wine that runs it, is named in the box with where to put
+    // it or what to install; "@" stands for the editor's folder. Windows names neither: its box
+    // is the system's text.
+    void testLevelSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<bool>("windowsGame"); // beside the editor
+        QTest::addColumn<QString>("chosen");   // VORRIN_GAME
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no game") << false << "" << missingGame(QStringLiteral("@"));
+        QTest::newRow("no game by the name in VORRIN_GAME")
+            << false << "vorrin2-wrapper"
+            << "2: vorrin2-wrapper (named by VORRIN_GAME) is neither in @ (this program's "
+               "folder) nor on the PATH: put it there";
+        QTest::newRow("a Windows game, no Wine")
+            << true << "" << missingWine(QStringLiteral("@/vorrin2.exe"));
+    }
+    void testLevelSaysWhatIsMissing()
+    {
+        QFETCH(bool, windowsGame);
+        QFETCH(QString, chosen);
+        QFETCH(QString, failure);
+        if (onWindows)
+            QSKIP("Windows' box names the system's failure alone");
+        QTemporaryDir editorFolder;
+        QVERIFY(QDir(editorFolder.path()).mkdir(QStringLiteral("path")));
+        if (windowsGame)
+            QVERIFY(writeFile(editorFolder.filePath(QStringLiteral("vorrin2.exe")), "MZ"));
+        if (!chosen.isEmpty())
+            qputenv("VORRIN_GAME", chosen.toUtf8());
+        const TestLevelRun run
+            = testLevelFrom(editorFolder.path(), path(QStringLiteral("missing.txt")));
+        qunsetenv("VORRIN_GAME");
+
+        QCOMPARE(run.boxes.size(), 2);
+        QCOMPARE(run.boxes.last(),
+                 failureBox(QString(failure).replace('@', editorFolder.path()), gameAdvice));
+        QVERIFY(run.levelChanged);
     }
 };
 

@@ -144,7 +144,12 @@ private slots:
         QTest::addColumn<QString>("expected"); // the record, or the failure's text
 
         const QString level = QStringLiteral("@/levels/my level.txt");
-        const QString missing = QStringLiteral("2: No such file or directory");
+        const QString missing = QStringLiteral(
+            "2: vorrin2.exe is neither in @/editor (this program's folder) nor on the PATH: put "
+            "it there, or set VORRIN_GAME to another program");
+        const QString noWine = QStringLiteral(
+            "2: Wine, which runs the Windows program @/editor/vorrin2.exe, is not on the PATH: "
+            "install it (apt install wine)");
         QTest::newRow("beside the editor, before the PATH")
             << QStringList{"editor/vorrin2.exe:script", "path/vorrin2.exe:script"} << ""
             << level << "editor/vorrin2.exe\n@/levels/my level.txt\n";
@@ -164,15 +169,17 @@ private slots:
             << QStringList{"editor/vorrin2.exe:windows", "path/wine:script"} << ""
             << "sub/../my level.txt" << "path/wine\n@/editor/vorrin2.exe\n#\\current\\my level.txt\n";
         QTest::newRow("no wine")
-            << QStringList{"editor/vorrin2.exe:windows"} << "" << level << missing;
+            << QStringList{"editor/vorrin2.exe:windows"} << "" << level << noWine;
         QTest::newRow("wine only beside the editor")
             << QStringList{"editor/vorrin2.exe:windows", "editor/wine:script"} << "" << level
-            << missing;
+            << noWine;
         QTest::newRow("another game's name, looked up beside the editor")
             << QStringList{"editor/wrapper:script", "path/vorrin2.exe:script"} << "wrapper"
             << level << "editor/wrapper\n@/levels/my level.txt\n";
         QTest::newRow("another game's name, never in the current folder")
-            << QStringList{"current/wrapper:script"} << "wrapper" << level << missing;
+            << QStringList{"current/wrapper:script"} << "wrapper" << level
+            << "2: wrapper (named by VORRIN_GAME) is neither in @/editor (this program's folder) "
+               "nor on the PATH: put it there";
         QTest::newRow("another game's path")
             << QStringList{"elsewhere/game:script"} << "@/elsewhere/game" << level
             << "elsewhere/game\n@/levels/my level.txt\n";
@@ -212,7 +219,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(recorded()), resolved(expected));
         } else {
             QVERIFY(failure);
-            QCOMPARE(failure->text(), expected);
+            QCOMPARE(failure->text(), resolved(expected));
         }
     }
 
@@ -223,12 +230,14 @@ private slots:
     {
         writeWindowsProgram(folder(QStringLiteral("editor/vorrin2.exe")), true);
         writeWindowsProgram(folder(QStringLiteral("editor/vorrin-gamelauncher.exe")), true);
-        writeProgram(folder(QStringLiteral("path/wine")), "#!/bin/sh\nexec /bin/sleep 40 2>/dev/null\n", true);
+        writeProgram(folder(QStringLiteral("path/wine")),
+                     "#!/bin/sh\nexec /bin/sleep 40 2>/dev/null\n", true);
         const std::optional<Failure> failure
             = StartGame(resolved(QStringLiteral("@/levels/my level.txt")), editorFolder());
         QVERIFY(failure);
         QCOMPARE(failure->text(),
-                 QStringLiteral("110: Wine did not confirm within 30 seconds that the game started."));
+                 QStringLiteral(
+                     "110: Wine did not confirm within 30 seconds that the game started."));
     }
 
     // The real launcher and a stand-in Windows game, run by the real Wine: the game reads its
@@ -332,12 +341,27 @@ private slots:
         QCOMPARE(recorded(), QByteArray("wrapper\na b.txt\n"));
     }
 
+    // The number of a missing file; the text names the places, all of them looked in.
+    void missingGameFails_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beside the editor and on the PATH")
+            << "@/editor"
+            << "2: vorrin2.exe is neither in @/editor (this program's folder) nor on the PATH: "
+               "put it there, or set VORRIN_GAME to another program";
+        QTest::newRow("no editor's folder known") << ""
+                                                  << "2: vorrin2.exe is not on the PATH: put it "
+                                                     "there, or set VORRIN_GAME to another program";
+    }
     void missingGameFails()
     {
+        QFETCH(QString, editor);
+        QFETCH(QString, expected);
         const std::optional<Failure> failure
-            = StartGame(QStringLiteral("level.txt"), editorFolder());
+            = StartGame(QStringLiteral("level.txt"), resolved(editor));
         QVERIFY(failure);
-        QCOMPARE(failure->text(), QStringLiteral("2: No such file or directory"));
+        QCOMPARE(failure->text(), resolved(expected));
     }
 
     void gameThatCannotRunFails()

@@ -11,9 +11,11 @@
 #include "inchild.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorrin;
 
@@ -198,7 +200,9 @@ private slots:
         });
         QVERIFY2(result.status == 0, "the command still waited after 20 s");
         const QList<QByteArray> lines = result.report.split('\n');
-        QCOMPARE(lines.value(0), file.toUtf8());
+        QCOMPARE(lines.value(0),
+                 ("Waiting for the volume that holds " + file + QStringLiteral(" to answer."))
+                     .toUtf8());
         if (command == Command::Startup) {
             QCOMPARE(lines.value(1), QByteArray()); // no box at start-up: the hidden label
             QCOMPARE(lines.value(2), QByteArray("01"));
@@ -216,6 +220,154 @@ private slots:
         QCOMPARE(lines.value(2),
                  command == Command::TestUnchanged ? QByteArray("01") : QByteArray("11"));
         QCOMPARE(lines.mid(3).join('\n'), levelFileText(paintedRows()));
+    }
+
+    // A volume that answers every request after a while, as a network home does: the
+    // commands wait it out (the user does not stop them) and end as on a local folder.
+    void aSlowVolumeIsWaitedOut_data()
+    {
+        QTest::addColumn<int>("commandNumber");
+        QTest::newRow("Save") << int(Command::Save);
+        QTest::newRow("Load") << int(Command::Load);
+        QTest::newRow("Test Level, changed") << int(Command::TestChanged);
+        QTest::newRow("Test Level, unchanged") << int(Command::TestUnchanged);
+        QTest::newRow("start-up") << int(Command::Startup);
+    }
+    void aSlowVolumeIsWaitedOut()
+    {
+        QFETCH(int, commandNumber);
+        const auto command = Command(commandNumber);
+        ChildBesideADeadVolume child;
+        DeadVolume volume(DeadVolume::Kind::Slow, std::chrono::milliseconds(200));
+        if (!volume.ready())
+            QSKIP(qPrintable(volume.whyNot()));
+        const QString file = volume.path() + QStringLiteral("/level.txt");
+        // What Load, start-up and an unchanged Test Level find there.
+        if (command == Command::Load || command == Command::Startup
+            || command == Command::TestUnchanged)
+            QVERIFY(writeFile(file, levelFileText(paintedRows())));
+
+        const ChildResult result = child.run(60, [&](QByteArray &report) {
+            // The window's own events go on meanwhile: this timer stands for its paints and
+            // its answers to the window manager.
+            int ticks = 0;
+            QTimer ticker;
+            QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+            ticker.start(50);
+            ScriptedDesktop desktop;
+            desktop.stopWaiting = false;
+            const auto said = [&](const Form1 &form, const QByteArray &more) {
+                return outcome(desktop, form, paintedRows()) + '\n' + more + '\n'
+                    + QByteArray::number(ticks);
+            };
+            if (command == Command::Startup) {
+                Form1 form(desktop, file);
+                report = said(form, QByteArray::number(form.state().startupDone));
+                return 0;
+            }
+            Form1 form(desktop, QString());
+            paint(form, command == Command::Load ? walledRows() : paintedRows(),
+                  command != Command::TestUnchanged);
+            desktop.chooserResults = {file};
+            ticks = 0;
+            if (command == Command::Save)
+                form.Savemap->click();
+            if (command == Command::Load)
+                form.cmdLoad->click();
+            if (command == Command::TestUnchanged)
+                Module1::ChosenFile = file;
+            if (command == Command::TestChanged || command == Command::TestUnchanged)
+                form.cmdtestlevel->click();
+            report = said(form, desktop.gameStarts.join(QLatin1Char('|')).toUtf8());
+            return 0;
+        });
+        QVERIFY2(result.status == 0, "the command did not end within 60 s");
+        const QList<QByteArray> lines = result.report.split('\n');
+        // A second's worth of the window's timers ran while the volume was waited for.
+        QVERIFY2(lines.value(4).toInt() >= 10, lines.value(4));
+        // Every command read or wrote the painted level, and ended as it does on a local disk.
+        QCOMPARE(readFile(file), levelFileText(paintedRows()));
+        switch (command) {
+        case Command::Save:
+            QCOMPARE(lines.value(1),
+                     flat(QStringLiteral("File saved as ") + file + QStringLiteral(".")));
+            QCOMPARE(lines.value(2), QByteArray("01"));
+            break;
+        case Command::Load:
+            QCOMPARE(lines.value(1), QByteArray());
+            QCOMPARE(lines.value(2), QByteArray("11")); // still unsaved, as after any Load
+            break;
+        case Command::TestChanged:
+            QCOMPARE(lines.value(1),
+                     flat(QStringLiteral("File saved as ") + file
+                          + QStringLiteral(".  Click OK to run level.")));
+            QCOMPARE(lines.value(2), QByteArray("01"));
+            QCOMPARE(lines.value(3), file.toUtf8());
+            break;
+        case Command::TestUnchanged:
+            QCOMPARE(lines.value(1), QByteArray());
+            QCOMPARE(lines.value(2), QByteArray("01"));
+            QCOMPARE(lines.value(3), file.toUtf8());
+            break;
+        case Command::Startup:
+            QCOMPARE(lines.value(2), QByteArray("01"));
+            QCOMPARE(lines.value(3), QByteArray("1"));
+            break;
+        }
+    }
+
+    // A volume that worked and then stopped answering, its names still in the kernel's cache
+    // (a file whose attributes answer, but that never opens): stopping the wait ends the
+    // command as a failure, and the painted level can go elsewhere at once.
+    void aVolumeThatStopsMidway_data()
+    {
+        QTest::addColumn<int>("commandNumber");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Save") << int(Command::Save) << writeNotAnswered + saveAdvice;
+        QTest::newRow("Load") << int(Command::Load) << readNotAnswered + loadAdvice;
+        QTest::newRow("Test Level, unchanged")
+            << int(Command::TestUnchanged) << checkNotAnswered + saveAdvice;
+    }
+    void aVolumeThatStopsMidway()
+    {
+        QFETCH(int, commandNumber);
+        QFETCH(QString, box);
+        const auto command = Command(commandNumber);
+        ChildBesideADeadVolume child;
+        DeadVolume volume(DeadVolume::Kind::Stoppable);
+        if (!volume.ready())
+            QSKIP(qPrintable(volume.whyNot()));
+        const QString file = volume.path() + QStringLiteral("/level.txt");
+        QVERIFY(writeFile(file, levelFileText(walledRows())));
+        QVERIFY(QFileInfo::exists(file)); // its name and attributes are in the kernel's cache
+        QVERIFY(volume.stop());
+        const QString local = folder.filePath(QStringLiteral("rescued.txt"));
+        QFile::remove(local);
+
+        const ChildResult result = child.run(20, [&](QByteArray &report) {
+            ScriptedDesktop desktop;
+            Form1 form(desktop, QString());
+            paint(form, paintedRows(), command != Command::TestUnchanged);
+            desktop.chooserResults = {file};
+            if (command == Command::Save)
+                form.Savemap->click();
+            if (command == Command::Load)
+                form.cmdLoad->click();
+            if (command == Command::TestUnchanged) {
+                Module1::ChosenFile = file;
+                form.cmdtestlevel->click();
+            }
+            report = outcome(desktop, form, paintedRows());
+            desktop.chooserResults = {local};
+            form.Savemap->click();
+            return 0;
+        });
+        QVERIFY2(result.status == 0, "the command still waited after 20 s");
+        const QList<QByteArray> lines = result.report.split('\n');
+        QCOMPARE(lines.value(1), flat(box));
+        QCOMPARE(lines.value(2),
+                 command == Command::TestUnchanged ? QByteArray("01") : QByteArray("11"));
+        QCOMPARE(readFile(local), levelFileText(paintedRows()));
     }
 
     // A volume left waiting is not asked again until it answers: a second Save to it fails at
@@ -264,7 +416,7 @@ private slots:
         });
         QVERIFY2(result.status == 0, "Test Level still waited after 20 s");
         const QList<QByteArray> lines = result.report.split('\n');
-        QCOMPARE(lines.value(0), QByteArray("vorrin2.exe"));
+        QCOMPARE(lines.value(0), QByteArray("Waiting for vorrin2.exe to start."));
         const QList<QByteArray> boxes = lines.value(1).split('|');
         QCOMPARE(boxes.size(), 2); // "File saved as", then the failure
         QVERIFY2(boxes.value(1).startsWith(flat(gameNotAnswered)), boxes.value(1));
@@ -304,7 +456,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, stops);
         int stopped = 0;
-        WaitingBox box(QStringLiteral("/levels/far.txt"), nullptr, [&stopped] { ++stopped; });
+        WaitingBox box(waitingForFile(QStringLiteral("/levels/far.txt")), nullptr,
+                       [&stopped] { ++stopped; });
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QCOMPARE(box.windowTitle(), QStringLiteral("Vorrin Tarvo"));

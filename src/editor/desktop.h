@@ -26,9 +26,9 @@ public:
     // Runs on the volume queue, never on the window's thread: the game is looked for on
     // folders that may not answer.
     virtual std::optional<Failure> startGame(const QString &levelPath) = 0;
-    // Shows, without waiting, the box that says a command waits for `file`, over `window`;
-    // `stopped` runs when the user stops waiting. The box goes with the handle.
-    virtual std::unique_ptr<QObject> showWaiting(const QString &file, QWidget *window,
+    // Shows, without waiting, the box that says what a command waits for (`text`), over
+    // `window`; `stopped` runs when the user stops waiting. The box goes with the handle.
+    virtual std::unique_ptr<QObject> showWaiting(const QString &text, QWidget *window,
                                                  std::function<void()> stopped)
         = 0;
 };

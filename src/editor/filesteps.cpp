@@ -90,7 +90,7 @@ std::function<void()> FileSteps::waker()
     };
 }
 
-bool FileSteps::waitOnWindow(const QString &file, quint64 question,
+bool FileSteps::waitOnWindow(const QString &waitingFor, quint64 question,
                              const std::function<bool()> &answered)
 {
     QEventLoop loop;
@@ -112,7 +112,7 @@ bool FileSteps::waitOnWindow(const QString &file, quint64 question,
     QTimer boxTimer;
     boxTimer.setSingleShot(true);
     connect(&boxTimer, &QTimer::timeout, this, [&] {
-        box = desktop.showWaiting(file, &window, [&] {
+        box = desktop.showWaiting(waitingFor, &window, [&] {
             stopped = true;
             loop.quit();
         });
@@ -129,6 +129,12 @@ bool FileSteps::waitOnWindow(const QString &file, quint64 question,
     if (stopped)
         volumeQueue::giveUp(question);
     return !stopped;
+}
+
+QString waitingForFile(const QString &path)
+{
+    return QStringLiteral("Waiting for the volume that holds %1 to answer.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString volumeOf(const QString &path)

@@ -31,11 +31,11 @@ public:
     FileSteps(Desktop &desktop, QWidget &window, std::function<void()> appear);
     ~FileSteps() override;
 
-    // Runs `step`, which touches `file` (a path, or a program's name), on the queue; `volume`
-    // is the volume it waits on (volumeOf(file) for a path). Nothing when the user stopped
+    // Runs `step` on the queue; `volume` is the volume it waits on (volumeOf(path) for a
+    // file), and `waitingFor` what the waiting box says. Nothing when the user stopped
     // waiting, or the volume is stuck on an earlier step.
     template<typename T>
-    std::optional<T> run(const QString &file, const QString &volume, std::function<T()> step)
+    std::optional<T> run(const QString &waitingFor, const QString &volume, std::function<T()> step)
     {
         const auto answer = std::make_shared<Answer<T>>();
         const quint64 number
@@ -47,7 +47,7 @@ public:
             return std::nullopt;
         if (auto value = answer->waitFor(quickAnswer))
             return value;
-        if (!waitOnWindow(file, number, [answer] { return answer->waitFor(0).has_value(); }))
+        if (!waitOnWindow(waitingFor, number, [answer] { return answer->waitFor(0).has_value(); }))
             return std::nullopt;
         return answer->waitFor(0);
     }
@@ -66,13 +66,17 @@ private:
     std::function<void()> waker();
     // Runs the window's events until `answered()` or the user stops waiting; false for the
     // latter, after the question has been given up.
-    bool waitOnWindow(const QString &file, quint64 question, const std::function<bool()> &answered);
+    bool waitOnWindow(const QString &waitingFor, quint64 question,
+                      const std::function<bool()> &answered);
 
     Desktop &desktop;
     QWidget &window;
     std::function<void()> appear;
     QEventLoop *waiting = nullptr; // the loop of the step being waited for
 };
+
+// What the waiting box says of a step on the file at `path`.
+QString waitingForFile(const QString &path);
 
 // The volume that holds `path`, by its text alone, so that nothing waits on it: the deepest
 // mount point above it (Linux), its drive or share (Windows).

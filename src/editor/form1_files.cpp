@@ -63,8 +63,8 @@ QString chooseFile(Desktop &desktop, const QString &caption)
 std::optional<Failure> Form1::readLevel(const QString &path)
 {
     using Read = Result<QByteArray, Failure>;
-    const std::optional<Read> read
-        = steps.run<Read>(path, volumeOf(path), [path] { return ReadLevelBytes(path); });
+    const std::optional<Read> read = steps.run<Read>(waitingForFile(path), volumeOf(path),
+                                                     [path] { return ReadLevelBytes(path); });
     if (!read)
         return Failure::timedOut(readNotAnswered);
     if (!*read)
@@ -76,7 +76,7 @@ std::optional<Failure> Form1::readLevel(const QString &path)
 std::optional<Failure> Form1::writeLevel(const QString &path, const QByteArray &text)
 {
     return steps
-        .run<std::optional<Failure>>(path, volumeOf(path),
+        .run<std::optional<Failure>>(waitingForFile(path), volumeOf(path),
                                      [path, text] { return WriteLevelFile(path, text); })
         .value_or(Failure::timedOut(writeNotAnswered));
 }
@@ -86,7 +86,7 @@ std::optional<Failure> Form1::startGame(const QString &path)
     // The game's search reaches the editor's folder and the PATH's: they count as one volume.
     const QString game = gameProgram();
     return steps
-        .run<std::optional<Failure>>(game, game,
+        .run<std::optional<Failure>>(QStringLiteral("Waiting for %1 to start.").arg(game), game,
                                      [&desktop = desktop, path] { return desktop.startGame(path); })
         .value_or(Failure::timedOut(gameNotAnswered));
 }
@@ -149,9 +149,9 @@ void Form1::testLevel()
     bool choose = editor.levelChanged;
     if (!choose && !Module1::ChosenFile.isEmpty()) {
         const QString last = Module1::ChosenFile;
-        const std::optional<bool> holdsIt = steps.run<bool>(last, volumeOf(last), [last, text] {
-            return holdsNothingElse(last, text);
-        });
+        const std::optional<bool> holdsIt
+            = steps.run<bool>(waitingForFile(last), volumeOf(last),
+                              [last, text] { return holdsNothingElse(last, text); });
         if (!holdsIt) {
             showFailure(Failure::timedOut(checkNotAnswered), saveAdvice);
             return;

@@ -21,10 +21,10 @@ std::optional<Failure> QtDesktop::startGame(const QString &levelPath)
     return StartGame(levelPath, QCoreApplication::applicationDirPath());
 }
 
-std::unique_ptr<QObject> QtDesktop::showWaiting(const QString &file, QWidget *window,
+std::unique_ptr<QObject> QtDesktop::showWaiting(const QString &text, QWidget *window,
                                                 std::function<void()> stopped)
 {
-    auto box = std::make_unique<WaitingBox>(file, window, std::move(stopped));
+    auto box = std::make_unique<WaitingBox>(text, window, std::move(stopped));
     box->show();
     return box;
 }

@@ -18,7 +18,7 @@ public:
     void tell(const Message &message) override { boxes.tell(message); }
     void showChooser() override;
     std::optional<Failure> startGame(const QString &levelPath) override;
-    std::unique_ptr<QObject> showWaiting(const QString &file, QWidget *window,
+    std::unique_ptr<QObject> showWaiting(const QString &text, QWidget *window,
                                          std::function<void()> stopped) override;
 
 private:

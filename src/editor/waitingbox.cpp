@@ -3,7 +3,6 @@
 #include "editor/form1.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,15 +11,13 @@
 
 namespace vorrin {
 
-WaitingBox::WaitingBox(const QString &file, QWidget *over, std::function<void()> stopped)
+WaitingBox::WaitingBox(const QString &text, QWidget *over, std::function<void()> stopped)
     : QDialog(over), stopped(std::move(stopped))
 {
     setObjectName(QStringLiteral("WaitingBox"));
     setWindowTitle(editorTitle);
     setWindowModality(Qt::ApplicationModal);
-    lblWaiting = new QLabel(QStringLiteral("Waiting for the volume that holds %1 to answer.")
-                                .arg(QDir::toNativeSeparators(file)),
-                            this);
+    lblWaiting = new QLabel(text, this);
     lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
     lblWaiting->setTextFormat(Qt::PlainText);
     lblWaiting->setWordWrap(true);

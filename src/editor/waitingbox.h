@@ -1,6 +1,6 @@
 #pragma once
 // The small modal box a command shows once one of its file steps has waited a second: it says
-// which file the command waits for and offers to stop waiting. Only its button and Escape stop
+// what the command waits for and offers to stop waiting. Only its button and Escape stop
 // the wait: Enter, meant for the box that would have come next, does nothing here.
 
 #include <QDialog>
@@ -16,8 +16,8 @@ class WaitingBox : public QDialog
 {
     Q_OBJECT
 public:
-    // `stopped` runs once when the user stops waiting.
-    WaitingBox(const QString &file, QWidget *over, std::function<void()> stopped);
+    // `text` says what the command waits for; `stopped` runs once when the user stops waiting.
+    WaitingBox(const QString &text, QWidget *over, std::function<void()> stopped);
 
     QLabel *lblWaiting;
     QPushButton *cmdStop;

@@ -28,7 +28,9 @@ QString findProgram(const QString &name, const QString &firstFolder);
 // game under Wine, the game gets the command line `vorrin2.exe "path"`, shown minimized and
 // activated, the path in its short form where the ANSI code page cannot spell it; elsewhere an
 // argument list, never a command line that a shell or the game would split again. `editorFolder` is
-// the folder that holds the editor's program file.
+// the folder that holds the editor's program file. A game not found, or on Linux a Windows game
+// with no Wine to run it, fails as a missing file; on Linux its text names what is missing,
+// where it was looked for, and how to mend it.
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder);
 
 } // namespace vorrin

@@ -222,18 +222,44 @@ std::optional<Failure> launcherOutcome(int output)
     return Failure{number, QString::fromUtf8(line.mid(blank + 1, end - blank - 1))};
 }
 
+// Where the game was looked for and was not, and what to do: `program` is its name (a name
+// with no folder), `chosen` whether VORRIN_GAME named it, and `editorFolder` is looked in
+// where it is absolute.
+Failure missingGame(const QString &program, bool chosen, const QString &editorFolder)
+{
+    const QString name = chosen ? program + QStringLiteral(" (named by VORRIN_GAME)") : program;
+    const QString places = QDir::isAbsolutePath(editorFolder)
+        ? QStringLiteral("neither in %1 (this program's folder) nor on the PATH").arg(editorFolder)
+        : QStringLiteral("not on the PATH");
+    const QString remedy = chosen
+        ? QStringLiteral("put it there")
+        : QStringLiteral("put it there, or set VORRIN_GAME to another program");
+    return {ENOENT, name + QStringLiteral(" is ") + places + QStringLiteral(": ") + remedy};
+}
+
+// The Windows game was found, and what runs it was not.
+Failure missingWine(const QString &game)
+{
+    return {ENOENT,
+            QStringLiteral(
+                "Wine, which runs the Windows program %1, is not on the PATH: install it "
+                "(apt install wine)")
+                .arg(QFileInfo(game).absoluteFilePath())};
+}
+
 } // namespace
 
 std::optional<Failure> StartGame(const QString &levelPath, const QString &editorFolder)
 {
-    const QString game = findProgram(gameProgram(), editorFolder);
+    const QString program = gameProgram();
+    const QString game = findProgram(program, editorFolder);
     if (game.isEmpty())
-        return Failure::fromErrno(ENOENT);
+        return missingGame(program, !qEnvironmentVariableIsEmpty("VORRIN_GAME"), editorFolder);
     if (!isWindowsProgram(game))
         return spawnDetached({QFile::encodeName(game), QFile::encodeName(levelPath)});
     const QString wine = findProgram(QStringLiteral("wine"), QString());
     if (wine.isEmpty())
-        return Failure::fromErrno(ENOENT);
+        return missingWine(game);
     const QString launcher = gameLauncher(editorFolder);
     if (!launcher.isEmpty()) {
         Descriptor output;
