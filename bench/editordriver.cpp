@@ -31,7 +31,7 @@ void pause(int milliseconds)
 
 } // namespace
 
-DrivenEditor::DrivenEditor(const EditorRun &run) : run(run), x(run.display.toStdString()) { }
+DrivenEditor::DrivenEditor(const EditorRun &run) : run(run) { }
 
 DrivenEditor::~DrivenEditor()
 {
@@ -56,7 +56,7 @@ bool DrivenEditor::waitUntil(const std::function<bool()> &condition, int millise
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (process.state() == QProcess::NotRunning)
+        if (process.state() == QProcess::NotRunning || process.waitForFinished(0))
             return fail(QStringLiteral("the editor ended while waiting for ") + what);
         if (clock.elapsed() > qint64(milliseconds) * run.slowdown)
             return fail(QStringLiteral("no ") + what + QStringLiteral(" in time"));
@@ -67,7 +67,14 @@ bool DrivenEditor::waitUntil(const std::function<bool()> &condition, int millise
 
 bool DrivenEditor::start()
 {
-    if (!x.ok())
+    // The first connection after an editor has ended was seen to fail now and then
+    // (XCB_CONN_ERROR); another a moment later gets through.
+    for (int attempt = 0; attempt < 5 && (!x || !x->ok()); ++attempt) {
+        if (attempt > 0)
+            pause(100);
+        x.emplace(run.display.toStdString());
+    }
+    if (!x->ok())
         return fail(QStringLiteral("cannot reach the X server ") + run.display);
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return fail(QStringLiteral("xdotool is not installed"));
@@ -97,11 +104,21 @@ bool DrivenEditor::start()
         20000, QStringLiteral("editor window"));
 }
 
+std::vector<x::TopLevel> DrivenEditor::windows() const
+{
+    std::vector<x::TopLevel> shown;
+    for (const x::TopLevel &each : x::topLevels(*x)) {
+        if (each.viewable && each.pid == std::uint32_t(pid()))
+            shown.push_back(each);
+    }
+    return shown;
+}
+
 std::optional<x::TopLevel> DrivenEditor::windowTitled(const QString &title) const
 {
     const std::string wanted = title.toStdString();
-    for (const x::TopLevel &each : x::topLevels(x)) {
-        if (each.viewable && each.pid == std::uint32_t(pid()) && each.title == wanted)
+    for (const x::TopLevel &each : windows()) {
+        if (each.title == wanted)
             return each;
     }
     return std::nullopt;
@@ -109,11 +126,8 @@ std::optional<x::TopLevel> DrivenEditor::windowTitled(const QString &title) cons
 
 std::vector<x::TopLevel> DrivenEditor::boxes() const
 {
-    std::vector<x::TopLevel> open;
-    for (const x::TopLevel &each : x::topLevels(x)) {
-        if (each.viewable && each.pid == std::uint32_t(pid()) && each.id != window.id)
-            open.push_back(each);
-    }
+    std::vector<x::TopLevel> open = windows();
+    std::erase_if(open, [this](const x::TopLevel &each) { return each.id == window.id; });
     return open;
 }
 
@@ -139,7 +153,7 @@ bool DrivenEditor::click(const QRect &control)
 bool DrivenEditor::focused(const x::TopLevel &box)
 {
     // With no window manager Qt gives its new window the focus itself.
-    return waitUntil([&] { return x::inputFocus(x) == box.id; }, 5000,
+    return waitUntil([&] { return x::inputFocus(*x) == box.id; }, 5000,
                      QStringLiteral("focus in the window titled \"")
                          + QString::fromStdString(box.title) + QLatin1Char('"'));
 }
@@ -212,7 +226,7 @@ bool DrivenEditor::finish(const std::function<bool()> &done)
             }
             Seen &top = seen[open.back().id];
             if (top.entered || top.since.elapsed() < boxSettles * run.slowdown
-                || x::inputFocus(x) != open.back().id)
+                || x::inputFocus(*x) != open.back().id)
                 return false;
             top.entered = true;
             top.since.start();
@@ -226,7 +240,7 @@ bool DrivenEditor::finish(const std::function<bool()> &done)
 std::optional<quint64> DrivenEditor::gridPicture() const
 {
     const QRect grid = vorrin::layout::Image1;
-    return x::pixelSum(x, window.id, grid.x(), grid.y(), grid.width(), grid.height());
+    return x::pixelSum(*x, window.id, grid.x(), grid.y(), grid.width(), grid.height());
 }
 
 } // namespace bench

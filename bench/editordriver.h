@@ -55,7 +55,8 @@ public:
     const QString &trouble() const { return why; }
 
 private:
-    std::vector<x::TopLevel> boxes() const; // the editor's viewable windows but its main one
+    std::vector<x::TopLevel> windows() const; // the editor's viewable windows, bottom to top
+    std::vector<x::TopLevel> boxes() const;   // the same but its main window
     std::optional<x::TopLevel> windowTitled(const QString &title) const;
     bool focused(const x::TopLevel &box);
     bool xdotool(const QStringList &arguments);
@@ -65,7 +66,7 @@ private:
 
     const EditorRun run;
     QProcess process;
-    x::Connection x;
+    std::optional<x::Connection> x; // made by start()
     x::TopLevel window;
     int answered = 0;
     int waiting = 0;

@@ -1,9 +1,9 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
 // Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
-//                     [--stall-runs N] [--display :N] [--editor PATH] [--only trips]
+//                     [--stall-runs N] [--display :N] [--editor PATH] [--only trips|stalls]
 // --only trips counts a save's round trips alone, in seconds, and writes only their part of
-// the results.
+// the results; --only stalls measures the window's stalls alone (a few minutes), likewise.
 
 #include "callgrind.h"
 #include "choosing.h"
@@ -14,10 +14,11 @@
 #include "process.h"
 #include "rendering.h"
 #include "report.h"
-#include "stalls.h"
+#include "stallreport.h"
 #include "startup.h"
 #include "trips.h"
 
+#include "deadvolume.h"
 #include "editor/form1.h"
 #include "editor/qtdesktop.h"
 #include "files/leveltext.h"
@@ -51,7 +52,7 @@ struct Settings {
     int stallRuns = 3;
     QString display; // an X server for the second start-up pass; none: offscreen only
     QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
-    bool tripsOnly = false;
+    QString only;                            // "trips" or "stalls": that part alone
 };
 
 Settings settingsOf(const QStringList &arguments)
@@ -78,7 +79,7 @@ Settings settingsOf(const QStringList &arguments)
         else if (arguments[i] == QLatin1String("--editor"))
             settings.editor = arguments[++i];
         else if (arguments[i] == QLatin1String("--only"))
-            settings.tripsOnly = arguments[++i] == QLatin1String("trips");
+            settings.only = arguments[++i];
     }
     return settings;
 }
@@ -483,51 +484,6 @@ void addRendering(std::vector<Figure> &figures, const QDir &work, int pairs)
                        QStringLiteral("see the notes below the table")});
 }
 
-// Each command's longest stall, timed, against the idle editor's longest answer in the same
-// runs, and counted.
-void addStallFigures(std::vector<Figure> &figures, const StallCase &where, const StallSamples &s)
-{
-    const QString on = QStringLiteral(", ") + where.name;
-    if (!s.trouble.isEmpty()) {
-        figures.push_back(
-            notMeasured(QStringLiteral("the window's longest stall") + on, s.trouble));
-        return;
-    }
-    std::vector<double> idle;
-    for (const PingSection &section : s.idle)
-        idle.push_back(section.longest / 1e3);
-    const QString floor
-        = seconds(spreadOf(idle)) + QStringLiteral(" the idle editor's longest answer");
-    for (const CommandStalls &command : s.commands) {
-        std::vector<double> longest;
-        for (const PingSection &section : command.runs)
-            longest.push_back(section.longest / 1e3);
-        const Spread stall = spreadOf(longest);
-        QString measured = seconds(stall);
-        if (command.waitingBoxes > 0)
-            measured += QStringLiteral(", the waiting box %1 times in %2 runs")
-                            .arg(command.waitingBoxes)
-                            .arg(command.runs.size());
-        const QString name = QStringLiteral("the window's longest stall, ") + command.name + on;
-        figures.push_back({name, measured, floor, spreadOf(ratios(longest, idle)), s.load.text(),
-                           QStringLiteral("< 100 ms in every run"), stall.max < 0.1,
-                           QStringLiteral("see the notes below the table")});
-        figures.push_back(command.longestTurn > 0
-                              ? Figure{name + QStringLiteral(", its thread's longest turn"),
-                                       instructionsText(command.longestTurn),
-                                       QStringLiteral("-"),
-                                       {},
-                                       QStringLiteral("-"),
-                                       QString(),
-                                       true,
-                                       QString()}
-                              : notMeasured(name + QStringLiteral(", instructions"),
-                                            s.countTrouble.isEmpty()
-                                                ? QStringLiteral("callgrind gave no count")
-                                                : s.countTrouble));
-    }
-}
-
 // The disk under `folder`, unless it is memory: a flush there would be no flush.
 bool onDisk(const QString &folder, qint64 bytesNeeded)
 {
@@ -536,35 +492,53 @@ bool onDisk(const QString &folder, qint64 bytesNeeded)
         && storage.bytesAvailable() > bytesNeeded;
 }
 
-// Save, Load and Test Level to a local folder, and the Saves while the disk flushes, with the
-// editor pinged as a window manager pings it.
-void addStalls(std::vector<Figure> &figures, const QDir &work, const Settings &settings)
+// Save, Load and Test Level to a local folder and to a volume answering each request after
+// 0.2 s, and the Saves while the disk flushes, the editor pinged as a window manager pings it;
+// prints them and writes their part of the results.
+bool reportStalls(const Settings &settings, const QDir &work)
 {
-    const QString name = QStringLiteral("the window's longest stall");
-    if (settings.display.isEmpty()) {
-        figures.push_back(notMeasured(name, QStringLiteral("no --display given")));
-        return;
-    }
-    const StallSetup setup{settings.editor, settings.display, work, settings.stallRuns};
-    const auto measure = [&](const StallCase &where) {
+    std::vector<StallCaseResult> results;
+    // The editor runs in a folder of its own: bench.sh names it from the tree's root.
+    const StallSetup setup{QFileInfo(settings.editor).absoluteFilePath(), settings.display, work,
+                           settings.stallRuns};
+    const auto measure = [&](const StallCase &where, const QString &whyNot) {
         std::fprintf(stderr, "The window's stalls, %s: %d runs and callgrind...\n",
                      qPrintable(where.name), settings.stallRuns);
-        addStallFigures(figures, where, measureStalls(setup, where));
+        StallSamples samples;
+        if (!whyNot.isEmpty())
+            samples.trouble = whyNot;
+        else if (settings.display.isEmpty())
+            samples.trouble = QStringLiteral("no --display given");
+        else
+            samples = measureStalls(setup, where);
+        results.push_back({where, samples});
     };
 
     const StallCase local{QStringLiteral("a local folder"),
                           work.filePath(QStringLiteral("stall folder")), false};
-    work.mkpath(local.folder);
-    measure(local);
-
+    measure(local, work.mkpath(local.folder) ? QString() : QStringLiteral("cannot make it"));
+    {
+        const vorrin::DeadVolume slow(vorrin::DeadVolume::Kind::Slow,
+                                      std::chrono::milliseconds(200));
+        measure({QStringLiteral("a volume answering each request after 0.2 s"), slow.path(), false},
+                slow.ready() ? QString() : slow.whyNot());
+    }
     // The flush writes to the disk: /tmp may be memory, /var/tmp is not meant to be.
-    const QString flushing = QStringLiteral("while the disk flushes");
     const QTemporaryDir onTheDisk(QStringLiteral("/var/tmp/vorrin-bench-XXXXXX"));
-    if (!onTheDisk.isValid() || !onDisk(onTheDisk.path(), 2 * 3072ll * 1024 * 1024))
-        figures.push_back(notMeasured(name + QStringLiteral(", ") + flushing,
-                                      QStringLiteral("no disk with 6 GiB free under /var/tmp")));
-    else
-        measure({flushing, onTheDisk.path(), true});
+    const bool roomy = onTheDisk.isValid() && onDisk(onTheDisk.path(), 2 * flushBytes);
+    measure({QStringLiteral("the disk flushing 3 GiB that dd wrote there"), onTheDisk.path(), true},
+            roomy ? QString() : QStringLiteral("no disk with 6 GiB free under /var/tmp"));
+
+    std::fputs(stallsPlain(results).toUtf8().constData(), stdout);
+    if (settings.resultsPath.isEmpty())
+        return true;
+    if (!writeResults(settings.resultsPath, QStringLiteral("stalls"),
+                      stallsMarkdown(results, settings.command, settings.stallRuns)
+                          + QLatin1Char('\n'))) {
+        std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
+        return false;
+    }
+    return true;
 }
 
 // Counts a save's round trips, prints them, and writes their part of the results.
@@ -597,8 +571,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QDir work(workFolder.path());
-    if (settings.tripsOnly)
+    if (settings.only == QLatin1String("trips"))
         return reportTrips(settings, work) ? 0 : 1;
+    if (settings.only == QLatin1String("stalls"))
+        return reportStalls(settings, work) ? 0 : 1;
     const QString junk = work.filePath(QStringLiteral("junk 1 MiB.txt"));
     const QString map = work.filePath(QStringLiteral("empty 20x15.tmx"));
     if (!writeJunkFile(junk, junkFileBytes) || !writeEmptyMap(map)) {
@@ -657,10 +633,9 @@ int main(int argc, char *argv[])
           ChooserCase{QStringLiteral("100,000 files"), 100000, 0, true},
           ChooserCase{QStringLiteral("10,000 subfolders"), 0, 10000, true}})
         addChooser(figures, work, folder, settings.chooserPairs);
-    addStalls(figures, work, settings);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
-    if (!reportTrips(settings, work))
+    if (!reportTrips(settings, work) || !reportStalls(settings, work))
         return 1;
     if (settings.resultsPath.isEmpty())
         return 0;

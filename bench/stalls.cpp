@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
+
 namespace bench {
 
 namespace {
@@ -22,8 +24,9 @@ enum Command { SaveNew, SaveOver, LoadLevel, TestLevel, commandCount };
 
 // The flush: dd writing this much into the level's folder and flushing it, the Saves begun
 // this long after it starts, once the disk is busy.
-constexpr int flushMebibytes = 3072;
 constexpr int flushHeadStartMs = 1500;
+// How long the ping's check stops the editor, in milliseconds.
+constexpr int stoppedMs = 300;
 // How many times longer every wait may take under callgrind.
 constexpr int callgrindSlowdown = 20;
 
@@ -74,7 +77,8 @@ public:
         dd.setStandardErrorFile(QProcess::nullDevice());
         dd.start(QStringLiteral("dd"),
                  {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + file,
-                  QStringLiteral("bs=1M"), QStringLiteral("count=%1").arg(flushMebibytes),
+                  QStringLiteral("bs=1M"),
+                  QStringLiteral("count=%1").arg(flushBytes / (1024 * 1024)),
                   QStringLiteral("conv=fsync"), QStringLiteral("status=none")});
         if (dd.waitForStarted())
             pause(flushHeadStartMs);
@@ -99,8 +103,9 @@ private:
 bool driveCommands(DrivenEditor &editor, const StallCase &where, const Files &files,
                    const Measure &measure, QString &trouble)
 {
-    const auto failed = [&](const QString &why) {
-        trouble = why;
+    const auto failed = [&](const QString &command) {
+        trouble = command + QStringLiteral(": ")
+            + (editor.trouble().isEmpty() ? QStringLiteral("no figures for it") : editor.trouble());
         return false;
     };
     QFile::remove(files.level);
@@ -108,7 +113,7 @@ bool driveCommands(DrivenEditor &editor, const StallCase &where, const Files &fi
     int painted = 0;
     const auto paint = [&] { return editor.click(cell(2 + painted++, 2)); };
     if (!editor.click(vorrin::layout::palettePicture(1, 4))) // the diamond
-        return failed(editor.trouble());
+        return failed(QStringLiteral("choosing a nib"));
 
     QByteArray before;
     const auto save = [&] {
@@ -124,12 +129,14 @@ bool driveCommands(DrivenEditor &editor, const StallCase &where, const Files &fi
     {
         const std::unique_ptr<Flush> flush
             = where.flushing ? std::make_unique<Flush>(where.folder) : nullptr;
-        if (flush && !flush->running())
-            return failed(QStringLiteral("dd did not start"));
+        if (flush && !flush->running()) {
+            trouble = QStringLiteral("dd did not start");
+            return false;
+        }
         for (const Command command : {SaveNew, SaveOver}) {
             before = contentOf(files.level);
             if (!paint() || !measure(command, save))
-                return failed(QStringLiteral("Save: ") + editor.trouble());
+                return failed(QStringLiteral("Save"));
         }
     }
     if (where.flushing)
@@ -137,14 +144,14 @@ bool driveCommands(DrivenEditor &editor, const StallCase &where, const Files &fi
 
     const std::optional<quint64> saved = editor.gridPicture();
     if (!saved || !paint())
-        return failed(QStringLiteral("cannot read the editor's window"));
+        return failed(QStringLiteral("reading the editor's window"));
     const auto load = [&] {
         return editor.click(vorrin::layout::cmdLoad) && editor.answerBox()
             && editor.choose(QStringLiteral("Load File"), files.level)
             && editor.finish([&] { return editor.gridPicture() == saved; });
     };
     if (!measure(LoadLevel, load))
-        return failed(QStringLiteral("Load: ") + editor.trouble());
+        return failed(QStringLiteral("Load"));
 
     const auto test = [&] {
         return editor.click(vorrin::layout::cmdtestlevel)
@@ -152,7 +159,7 @@ bool driveCommands(DrivenEditor &editor, const StallCase &where, const Files &fi
             && editor.finish([&] { return contentOf(files.started).trimmed() == files.level; });
     };
     if (!paint() || !measure(TestLevel, test))
-        return failed(QStringLiteral("Test Level: ") + editor.trouble());
+        return failed(QStringLiteral("Test Level"));
     return true;
 }
 
@@ -180,21 +187,30 @@ void timedRun(const StallSetup &setup, const StallCase &where, const Files &file
         samples.trouble = QStringLiteral("vorrin-wmping did not find the editor's window");
         return;
     }
+    // Ends the section under way and keeps its figures.
+    const auto keep = [&](std::vector<PingSection> &into) {
+        const std::optional<PingSection> section = pinger.section();
+        if (section)
+            into.push_back(*section);
+        else
+            samples.trouble = QStringLiteral("vorrin-wmping gave no figures");
+        return section.has_value();
+    };
     pause(1000);
-    const std::optional<PingSection> idle = pinger.section();
-    if (!idle) {
-        samples.trouble = QStringLiteral("vorrin-wmping gave no figures");
+    if (!keep(samples.idle))
         return;
-    }
-    samples.idle.push_back(*idle);
+    // The ping's own check: the editor stopped outright for a known time.
+    ::kill(pid_t(editor.pid()), SIGSTOP);
+    pause(stoppedMs);
+    ::kill(pid_t(editor.pid()), SIGCONT);
+    pause(200);
+    if (!keep(samples.stopped))
+        return;
     const Measure measure = [&](Command command, const std::function<bool()> &drive) {
         const int boxes = editor.waitingBoxes();
-        if (!pinger.section() || !drive())
-            return false; // the first section: the time since the last command
-        const std::optional<PingSection> stalls = pinger.section();
-        if (!stalls)
+        // The first section is the time since the last command.
+        if (!pinger.section() || !drive() || !keep(samples.commands[command].runs))
             return false;
-        samples.commands[command].runs.push_back(*stalls);
         samples.commands[command].waitingBoxes += editor.waitingBoxes() - boxes;
         return true;
     };
@@ -293,7 +309,9 @@ StallSamples measureStalls(const StallSetup &setup, const StallCase &where)
                       setup.work.filePath(QStringLiteral("stand-in game")),
                       setup.work.filePath(QStringLiteral("stand-in game.started")),
                       setup.work.filePath(QStringLiteral("stall home")),
-                      setup.work.filePath(QStringLiteral("stall config"))};
+                      // A home folder's settings are on the disk that flushes.
+                      where.flushing ? where.folder + QStringLiteral("/config")
+                                     : setup.work.filePath(QStringLiteral("stall config"))};
     if (!setup.work.mkpath(files.home) || !writeStandIn(files.game)) {
         samples.trouble = QStringLiteral("cannot write the stand-in game");
         return samples;

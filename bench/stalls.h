@@ -20,6 +20,9 @@ struct StallSetup {
     int runs = 3;
 };
 
+// What the flush writes: dd into the level's folder, flushed at its end.
+constexpr qint64 flushBytes = 3072ll * 1024 * 1024;
+
 // Where the level file goes, and what else happens meanwhile.
 struct StallCase {
     QString name; // "a local folder"
@@ -36,7 +39,8 @@ struct CommandStalls {
 };
 
 struct StallSamples {
-    std::vector<PingSection> idle; // a second of each run with nothing to do
+    std::vector<PingSection> idle;    // a second of each run with nothing to do
+    std::vector<PingSection> stopped; // then the editor stopped for 0.3 s (SIGSTOP), as a check
     std::vector<CommandStalls> commands;
     Load load;
     QString trouble;      // empty when every run went as a designer would have seen it go
