@@ -101,7 +101,8 @@ bool DrivenEditor::start()
                 window = *found;
             return found.has_value();
         },
-        20000, QStringLiteral("editor window"));
+        // On a network home the toolkit's own start-up reads alone take some twenty seconds.
+        60000, QStringLiteral("editor window"));
 }
 
 std::vector<x::TopLevel> DrivenEditor::windows() const

@@ -520,8 +520,12 @@ bool reportStalls(const Settings &settings, const QDir &work)
     {
         const vorrin::DeadVolume slow(vorrin::DeadVolume::Kind::Slow,
                                       std::chrono::milliseconds(200));
-        measure({QStringLiteral("a volume answering each request after 0.2 s"), slow.path(), false},
-                slow.ready() ? QString() : slow.whyNot());
+        const QString whyNot = slow.ready() ? QString() : slow.whyNot();
+        measure({QStringLiteral("a volume answering each request after 0.2 s"), slow.path()},
+                whyNot);
+        measure({QStringLiteral("a home folder on a volume answering after 0.2 s"), slow.path(),
+                 false, true},
+                whyNot);
     }
     // The flush writes to the disk: /tmp may be memory, /var/tmp is not meant to be.
     const QTemporaryDir onTheDisk(QStringLiteral("/var/tmp/vorrin-bench-XXXXXX"));

@@ -10,7 +10,7 @@ namespace bench {
 namespace {
 
 struct Row {
-    QString command, where, longest, over, idle, turn, boxes;
+    QString command, where, longest, over, idle, turn, boxes, load;
     bool met = false;
 };
 
@@ -48,7 +48,7 @@ std::vector<Row> rowsOf(const StallCaseResult &result)
                      + (s.countTrouble.isEmpty() ? QStringLiteral("callgrind gave no count")
                                                  : s.countTrouble),
              QStringLiteral("%1 in %2 runs").arg(command.waitingBoxes).arg(command.runs.size()),
-             *std::max_element(longest.begin(), longest.end()) < stallGoalMs});
+             s.load.text(), *std::max_element(longest.begin(), longest.end()) < stallGoalMs});
     }
     return rows;
 }
@@ -71,9 +71,9 @@ QString stallsMarkdown(const std::vector<StallCaseResult> &results, const QStrin
               "each case, each a fresh editor; then one more under callgrind for the longest "
               "turn of the window's thread in each command.\n\n"
               "| Command | Where | Longest stall | Answers over 100 / 200 ms | Idle editor's "
-              "longest answer | Longest turn of the window's thread | Waiting box shown | Goal "
-              "| Result |\n"
-              "|---|---|---|---|---|---|---|---|---|\n")
+              "longest answer | Longest turn of the window's thread | Waiting box shown | Load "
+              "| Goal | Result |\n"
+              "|---|---|---|---|---|---|---|---|---|---|\n")
               .arg(command)
               .arg(runs);
     QStringList unmeasured;
@@ -83,14 +83,14 @@ QString stallsMarkdown(const std::vector<StallCaseResult> &results, const QStrin
             continue;
         }
         for (const Row &row : rowsOf(result))
-            text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | < %8 ms in every run | "
-                                   "%9 |\n")
+            text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | < %9 ms in every "
+                                   "run | %10 |\n")
                         .arg(row.command, row.where, row.longest, row.over, row.idle, row.turn,
-                             row.boxes)
+                             row.boxes, row.load)
                         .arg(stallGoalMs)
                         .arg(verdict(row));
         text += QStringLiteral("| (the ping's check: the editor stopped for 0.3 s by SIGSTOP) | "
-                               "%1 | %2 | - | - | - | - | about 300 ms | check |\n")
+                               "%1 | %2 | - | - | - | - | - | about 300 ms | check |\n")
                     .arg(result.where.name, milliseconds(longestOf(result.samples.stopped)));
     }
     if (!unmeasured.isEmpty())

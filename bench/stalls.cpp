@@ -39,6 +39,7 @@ struct Files {
     QString started; // where it says so
     QString home;    // the editor's current folder, where the chooser opens
     QString config;  // XDG_CONFIG_HOME, where the chooser remembers the path
+    bool ownHome;    // whether HOME is `home` too, or the bench's own
 };
 
 qint64 nowNs()
@@ -165,13 +166,16 @@ bool driveCommands(DrivenEditor &editor, const StallCase &where, const Files &fi
 
 EditorRun editorRun(const StallSetup &setup, const Files &files)
 {
-    return {setup.editor,
-            setup.display,
-            files.home,
-            {QStringLiteral("XDG_CONFIG_HOME=") + files.config,
-             QStringLiteral("VORRIN_GAME=") + files.game},
-            {},
-            1};
+    EditorRun run{setup.editor,
+                  setup.display,
+                  files.home,
+                  {QStringLiteral("XDG_CONFIG_HOME=") + files.config,
+                   QStringLiteral("VORRIN_GAME=") + files.game},
+                  {},
+                  1};
+    if (files.ownHome)
+        run.environment << QStringLiteral("HOME=") + files.home;
+    return run;
 }
 
 void timedRun(const StallSetup &setup, const StallCase &where, const Files &files,
@@ -305,13 +309,16 @@ StallSamples measureStalls(const StallSetup &setup, const StallCase &where)
         samples.commands.push_back({name, {}, 0, 0});
     if (where.flushing)
         samples.commands.resize(2);
+    // A home folder's settings are on the disk that flushes, or the volume it is on.
+    const bool onCase = where.flushing || where.home;
     const Files files{where.folder + QStringLiteral("/stalls.txt"),
                       setup.work.filePath(QStringLiteral("stand-in game")),
                       setup.work.filePath(QStringLiteral("stand-in game.started")),
-                      setup.work.filePath(QStringLiteral("stall home")),
-                      // A home folder's settings are on the disk that flushes.
-                      where.flushing ? where.folder + QStringLiteral("/config")
-                                     : setup.work.filePath(QStringLiteral("stall config"))};
+                      where.home ? where.folder + QStringLiteral("/home")
+                                 : setup.work.filePath(QStringLiteral("stall home")),
+                      onCase ? where.folder + QStringLiteral("/config")
+                             : setup.work.filePath(QStringLiteral("stall config")),
+                      where.home};
     if (!setup.work.mkpath(files.home) || !writeStandIn(files.game)) {
         samples.trouble = QStringLiteral("cannot write the stand-in game");
         return samples;

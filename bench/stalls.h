@@ -29,6 +29,8 @@ struct StallCase {
     QString folder;
     // Only the two Saves, while another process writes a few GiB into the folder and flushes.
     bool flushing = false;
+    // The editor's home, settings and current folder in the folder too, as on a network home.
+    bool home = false;
 };
 
 struct CommandStalls {
