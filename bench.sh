@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing (Tiled, the peer editor; Xvfb; Qt 5's headers for Tiled's first-paint
-# hook; valgrind, whose callgrind counts instructions; fontconfig's fc-cache), builds the
+# hook; valgrind, whose callgrind counts instructions; fontconfig's fc-cache; xdotool, which
+# drives the editor, and xcb's headers for the window manager's ping), builds the
 # benchmarks in Release, installs the editor into a staging folder, starts a private Xvfb and
-# runs them: prints the table of figures and a save's round trips (counted on a FUSE volume,
-# which needs root), and writes both into bench/RESULTS.md. Extra arguments go to vorrin-bench
-# (--pairs N, --render-pairs N, --chooser-pairs N; --only trips for the round trips alone).
+# runs them: prints the table of figures, a save's round trips (counted on a FUSE volume,
+# which needs root) and the window's longest stalls during Save, Load and Test Level (the
+# installed editor driven under the Xvfb), and writes all three into bench/RESULTS.md. Extra
+# arguments go to vorrin-bench (--pairs N, --render-pairs N, --chooser-pairs N, --stall-runs N;
+# --only trips or --only stalls for that part alone).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 source scripts/packages.sh
-ensure_packages tiled xvfb qtbase5-dev valgrind fontconfig
+ensure_packages tiled xvfb qtbase5-dev valgrind fontconfig xdotool libxcb1-dev
 
 preset=bench # CMakePresets.json: Release, VORRIN_BENCHMARKS, in build-bench/
 source scripts/prepare.sh >&2

@@ -16,31 +16,39 @@ namespace {
 bool runCallgrind(const QString &counts, const QStringList &options, const QString &program,
                   const QStringList &arguments, const QStringList &environment)
 {
-    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
-    if (valgrind.isEmpty())
+    const QStringList command = callgrindCommand(counts, options);
+    if (command.isEmpty())
         return false;
-    const ProcessRun run = runProcess(valgrind,
-                                      QStringList{QStringLiteral("--tool=callgrind"),
-                                                  QStringLiteral("--callgrind-out-file=") + counts}
-                                          + options + QStringList{program} + arguments,
-                                      environment);
+    const ProcessRun run
+        = runProcess(command.first(), command.mid(1) + QStringList{program} + arguments,
+                     environment);
     return run.exitCode == 0;
 }
 
-// The instructions one count file holds; 0 when it cannot be read.
-double countIn(const QString &path)
+// The instructions one count file holds and the label of its dump; no instructions when it
+// cannot be read.
+Dump dumpIn(const QString &path)
 {
+    Dump dump;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return dump;
     // "totals:" closes the file; a dump may write only "summary:".
-    double total = 0;
+    const QByteArray labelled = "desc: Trigger: Client Request: ";
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
         if (line.startsWith("totals:") || line.startsWith("summary:"))
-            total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+            dump.instructions
+                = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+        else if (line.startsWith(labelled))
+            dump.label = QString::fromUtf8(line.mid(labelled.size()).trimmed());
     }
-    return total;
+    return dump;
+}
+
+double countIn(const QString &path)
+{
+    return dumpIn(path).instructions;
 }
 
 } // namespace
@@ -53,20 +61,38 @@ double instructionsOf(const QDir &work, const QString &program, const QStringLis
     return runCallgrind(counts, {}, program, arguments, environment) ? countIn(counts) : 0;
 }
 
+QStringList callgrindCommand(const QString &counts, const QStringList &options)
+{
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty())
+        return {};
+    return QStringList{valgrind, QStringLiteral("--tool=callgrind"),
+                       QStringLiteral("--callgrind-out-file=") + counts}
+    + options;
+}
+
+std::vector<Dump> mainThreadDumps(const QDir &folder, const QString &counts)
+{
+    // The other threads' work is counted apart: the main thread's files end in "-01". The file
+    // without a dump's number holds what followed the last dump, the program's end.
+    std::vector<Dump> dumps;
+    for (const QString &name : folder.entryList({counts + QStringLiteral("*-01")}, QDir::Files))
+        dumps.push_back(dumpIn(folder.filePath(name)));
+    return dumps;
+}
+
 double largestDumpOf(const QDir &work, const QString &program, const QStringList &arguments,
                      const QStringList &environment)
 {
     QDir dumps(work.filePath(QStringLiteral("callgrind dumps")));
     if (!dumps.removeRecursively() || !work.mkpath(dumps.path()))
         return 0;
-    // The other threads' work is counted apart: the main thread's files end in "-01". The file
-    // without a dump's number holds what followed the last dump, the program's end.
     double largest = 0;
-    if (runCallgrind(dumps.filePath(QStringLiteral("callgrind.out")),
-                     {QStringLiteral("--separate-threads=yes")}, program, arguments, environment)) {
-        for (const QString &name :
-             dumps.entryList({QStringLiteral("callgrind.out.*-01")}, QDir::Files))
-            largest = std::max(largest, countIn(dumps.filePath(name)));
+    const QString counts = QStringLiteral("callgrind.out");
+    if (runCallgrind(dumps.filePath(counts), {QStringLiteral("--separate-threads=yes")}, program,
+                     arguments, environment)) {
+        for (const Dump &dump : mainThreadDumps(dumps, counts))
+            largest = std::max(largest, dump.instructions);
     }
     dumps.removeRecursively();
     return largest;

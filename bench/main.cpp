@@ -1,9 +1,9 @@
 // vorrin-bench: measures what the editor costs, each figure beside its floor measured in the
 // same run, the two taken in turn.
 // Usage: vorrin-bench [--results FILE] [--pairs N] [--render-pairs N] [--chooser-pairs N]
-//                     [--display :N] [--editor PATH] [--only trips]
+//                     [--stall-runs N] [--display :N] [--editor PATH] [--only trips|stalls]
 // --only trips counts a save's round trips alone, in seconds, and writes only their part of
-// the results.
+// the results; --only stalls measures the window's stalls alone (a few minutes), likewise.
 
 #include "callgrind.h"
 #include "choosing.h"
@@ -14,9 +14,11 @@
 #include "process.h"
 #include "rendering.h"
 #include "report.h"
+#include "stallreport.h"
 #include "startup.h"
 #include "trips.h"
 
+#include "deadvolume.h"
 #include "editor/form1.h"
 #include "editor/qtdesktop.h"
 #include "files/leveltext.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -46,9 +49,10 @@ struct Settings {
     int pairs = 20;
     int renderPairs = 10;
     int chooserPairs = 5;
+    int stallRuns = 3;
     QString display; // an X server for the second start-up pass; none: offscreen only
     QString editor = QStringLiteral(EDITOR); // bench.sh passes the editor as installed
-    bool tripsOnly = false;
+    QString only;                            // "trips" or "stalls": that part alone
 };
 
 Settings settingsOf(const QStringList &arguments)
@@ -68,12 +72,14 @@ Settings settingsOf(const QStringList &arguments)
             settings.renderPairs = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--chooser-pairs"))
             settings.chooserPairs = qMax(1, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--stall-runs"))
+            settings.stallRuns = qMax(1, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--display"))
             settings.display = arguments[++i];
         else if (arguments[i] == QLatin1String("--editor"))
             settings.editor = arguments[++i];
         else if (arguments[i] == QLatin1String("--only"))
-            settings.tripsOnly = arguments[++i] == QLatin1String("trips");
+            settings.only = arguments[++i];
     }
     return settings;
 }
@@ -478,6 +484,67 @@ void addRendering(std::vector<Figure> &figures, const QDir &work, int pairs)
                        QStringLiteral("see the notes below the table")});
 }
 
+// The disk under `folder`, unless it is memory: a flush there would be no flush.
+bool onDisk(const QString &folder, qint64 bytesNeeded)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.fileSystemType() != "tmpfs"
+        && storage.bytesAvailable() > bytesNeeded;
+}
+
+// Save, Load and Test Level to a local folder and to a volume answering each request after
+// 0.2 s, and the Saves while the disk flushes, the editor pinged as a window manager pings it;
+// prints them and writes their part of the results.
+bool reportStalls(const Settings &settings, const QDir &work)
+{
+    std::vector<StallCaseResult> results;
+    // The editor runs in a folder of its own: bench.sh names it from the tree's root.
+    const StallSetup setup{QFileInfo(settings.editor).absoluteFilePath(), settings.display, work,
+                           settings.stallRuns};
+    const auto measure = [&](const StallCase &where, const QString &whyNot) {
+        std::fprintf(stderr, "The window's stalls, %s: %d runs and callgrind...\n",
+                     qPrintable(where.name), settings.stallRuns);
+        StallSamples samples;
+        if (!whyNot.isEmpty())
+            samples.trouble = whyNot;
+        else if (settings.display.isEmpty())
+            samples.trouble = QStringLiteral("no --display given");
+        else
+            samples = measureStalls(setup, where);
+        results.push_back({where, samples});
+    };
+
+    const StallCase local{QStringLiteral("a local folder"),
+                          work.filePath(QStringLiteral("stall folder")), false};
+    measure(local, work.mkpath(local.folder) ? QString() : QStringLiteral("cannot make it"));
+    {
+        const vorrin::DeadVolume slow(vorrin::DeadVolume::Kind::Slow,
+                                      std::chrono::milliseconds(200));
+        const QString whyNot = slow.ready() ? QString() : slow.whyNot();
+        measure({QStringLiteral("a volume answering each request after 0.2 s"), slow.path()},
+                whyNot);
+        measure({QStringLiteral("a home folder on a volume answering after 0.2 s"), slow.path(),
+                 false, true},
+                whyNot);
+    }
+    // The flush writes to the disk: /tmp may be memory, /var/tmp is not meant to be.
+    const QTemporaryDir onTheDisk(QStringLiteral("/var/tmp/vorrin-bench-XXXXXX"));
+    const bool roomy = onTheDisk.isValid() && onDisk(onTheDisk.path(), 2 * flushBytes);
+    measure({QStringLiteral("the disk flushing 3 GiB that dd wrote there"), onTheDisk.path(), true},
+            roomy ? QString() : QStringLiteral("no disk with 6 GiB free under /var/tmp"));
+
+    std::fputs(stallsPlain(results).toUtf8().constData(), stdout);
+    if (settings.resultsPath.isEmpty())
+        return true;
+    if (!writeResults(settings.resultsPath, QStringLiteral("stalls"),
+                      stallsMarkdown(results, settings.command, settings.stallRuns)
+                          + QLatin1Char('\n'))) {
+        std::fprintf(stderr, "vorrin-bench: cannot write %s\n", qPrintable(settings.resultsPath));
+        return false;
+    }
+    return true;
+}
+
 // Counts a save's round trips, prints them, and writes their part of the results.
 bool reportTrips(const Settings &settings, const QDir &work)
 {
@@ -508,8 +575,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QDir work(workFolder.path());
-    if (settings.tripsOnly)
+    if (settings.only == QLatin1String("trips"))
         return reportTrips(settings, work) ? 0 : 1;
+    if (settings.only == QLatin1String("stalls"))
+        return reportStalls(settings, work) ? 0 : 1;
     const QString junk = work.filePath(QStringLiteral("junk 1 MiB.txt"));
     const QString map = work.filePath(QStringLiteral("empty 20x15.tmx"));
     if (!writeJunkFile(junk, junkFileBytes) || !writeEmptyMap(map)) {
@@ -570,7 +639,7 @@ int main(int argc, char *argv[])
         addChooser(figures, work, folder, settings.chooserPairs);
 
     std::fputs(plainTable(figures).toUtf8().constData(), stdout);
-    if (!reportTrips(settings, work))
+    if (!reportTrips(settings, work) || !reportStalls(settings, work))
         return 1;
     if (settings.resultsPath.isEmpty())
         return 0;
