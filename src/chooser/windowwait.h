@@ -42,13 +42,14 @@ private:
 // A local volume answers well within it: no event of the window's runs meanwhile.
 inline constexpr int quickAnswer = 20; // milliseconds
 
-// Asks `question` of `volume` while `window` waits for at most `patience` milliseconds;
-// nothing when no answer came in time (its volume is then stuck) or the volume was stuck.
-template<typename T>
-std::optional<T> askWhileWindowWaits(QWidget &window, const QString &volume,
-                                     std::function<T()> question, int patience)
+// Asks `question` of `volume`: an answer within quickAnswer is taken at once, and a later one
+// is waited for by `waitOnWindow(answered)`, which runs the window's events through `wait`
+// until `answered()` and says whether it came. Nothing when it did not (the volume is then
+// stuck until it answers) or the volume was stuck.
+template<typename T, typename WaitOnWindow>
+std::optional<T> askThroughWindow(WindowWait &wait, const QString &volume,
+                                  std::function<T()> question, WaitOnWindow &&waitOnWindow)
 {
-    WindowWait wait(window);
     const auto answer = std::make_shared<Answer<T>>();
     const quint64 number
         = volumeQueue::run(volume, [answer, question = std::move(question), wake = wait.waker()] {
@@ -59,12 +60,24 @@ std::optional<T> askWhileWindowWaits(QWidget &window, const QString &volume,
         return std::nullopt;
     if (auto value = answer->waitFor(quickAnswer))
         return value;
-    if (!wait.run([answer] { return answer->waitFor(0).has_value(); },
-                  std::max(1, patience - quickAnswer))) {
+    const std::function<bool()> answered = [answer] { return answer->waitFor(0).has_value(); };
+    if (!waitOnWindow(answered)) {
         volumeQueue::giveUp(number);
         return std::nullopt;
     }
     return answer->waitFor(0);
+}
+
+// Asks `question` of `volume` while `window` waits for at most `patience` milliseconds.
+template<typename T>
+std::optional<T> askWhileWindowWaits(QWidget &window, const QString &volume,
+                                     std::function<T()> question, int patience)
+{
+    WindowWait wait(window);
+    return askThroughWindow(wait, volume, std::move(question),
+                            [&wait, patience](const std::function<bool()> &answered) {
+                                return wait.run(answered, std::max(1, patience - quickAnswer));
+                            });
 }
 
 } // namespace vorrin

@@ -36,21 +36,10 @@ public:
     std::optional<T> run(const QString &waitingFor, const QString &volume, std::function<T()> step)
     {
         WindowWait wait(window);
-        const auto answer = std::make_shared<Answer<T>>();
-        const quint64 number
-            = volumeQueue::run(volume, [answer, step = std::move(step), wake = wait.waker()] {
-                  answer->give(step());
-                  wake();
-              });
-        if (number == 0)
-            return std::nullopt;
-        if (auto value = answer->waitFor(quickAnswer))
-            return value;
-        if (!waitOnWindow(wait, waitingFor, [answer] { return answer->waitFor(0).has_value(); })) {
-            volumeQueue::giveUp(number);
-            return std::nullopt;
-        }
-        return answer->waitFor(0);
+        return askThroughWindow(wait, volume, std::move(step),
+                                [this, &wait, &waitingFor](const std::function<bool()> &answered) {
+                                    return waitOnWindow(wait, waitingFor, answered);
+                                });
     }
 
     // Then the busy pointer, and the box, in milliseconds.
