@@ -16,8 +16,8 @@ namespace vorrin {
 
 namespace {
 
-// How long the chooser waits for the settings file as it opens: the config folder itself may
-// be on a volume that has stopped answering.
+// How long readLastEdited and writeLastEdited wait for the settings file, on a thread that may
+// wait: the config folder itself may be on a volume that has stopped answering.
 constexpr int answerWait = 1000; // milliseconds
 // A local settings file answers well within it: the window goes on at once, as if it had not
 // waited at all.

@@ -208,24 +208,24 @@ void Form1::windowLoad()
     editor.levelChanged = false;
     cmdUndo->setEnabled(false);
 
-    if (!commandLine.isEmpty() && !editor.startupDone) {
-        const QString path = unquotedPath(commandLine);
-        if (auto failure = readLevel(path)) {
-            showStartupFailure(*failure, path);
-            return;
-        }
-        // The window does not wait for the setting: a write that truly fails, whenever it
-        // answers, makes this a failed window load after all, and the next Clear tries again.
+    if (commandLine.isEmpty() || editor.startupDone) {
         editor.startupDone = true;
-        writeLastEditedLater(path, this, [this, path](QSettings::Status status) {
-            if (status == QSettings::NoError)
-                return;
-            editor.startupDone = false;
-            showStartupFailure(settingsFailure(status), path);
-        });
         return;
     }
+    const QString path = unquotedPath(commandLine);
+    if (auto failure = readLevel(path)) {
+        showStartupFailure(*failure, path);
+        return;
+    }
+    // The window does not wait for the setting: a write that truly fails, whenever it answers,
+    // makes this a failed window load after all, and the next Clear tries again.
     editor.startupDone = true;
+    writeLastEditedLater(path, this, [this, path](QSettings::Status status) {
+        if (status == QSettings::NoError)
+            return;
+        editor.startupDone = false;
+        showStartupFailure(settingsFailure(status), path);
+    });
 }
 
 void Form1::showStartupFailure(const Failure &failure, const QString &path)
